@@ -1,0 +1,165 @@
+#include "numeric/hardware_engine.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace arcdemo::numeric {
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64);
+
+long double to_native(Extended value) {
+  long double native = 0.0L;
+  std::memcpy(&native, &value.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&native) + 8, &value.sign_exponent, 2);
+  return native;
+}
+
+Extended from_native(long double native) {
+  Extended value;
+  std::memcpy(&value.significand, &native, 8);
+  std::memcpy(&value.sign_exponent, reinterpret_cast<const unsigned char*>(&native) + 8, 2);
+  return value;
+}
+
+std::uint16_t read_hardware_control_word() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void load_hardware_control_word(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+// The unit runs with every exception masked and the flags are read after the
+// operations: an unmasked x87 exception would strike as a processor trap at
+// the next instruction, far from the operation that caused it. The control
+// word that the program sees keeps its own mask bits.
+class HardwareEngine final : public Engine {
+ public:
+  HardwareEngine() : host_control_word_(read_hardware_control_word()) {}
+  ~HardwareEngine() override { load_hardware_control_word(host_control_word_); }
+
+  void reset(std::uint16_t control_word) override {
+    asm volatile("fninit");
+    pending_flags_ = 0;
+    set_control_word(control_word);
+  }
+  std::uint16_t control_word() const override { return control_word_; }
+  void set_control_word(std::uint16_t control_word) override {
+    control_word_ = control_word;
+    load_hardware_control_word(static_cast<std::uint16_t>(control_word | 0x003F));
+  }
+  unsigned take_flags() override {
+    std::uint16_t status = 0;
+    asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
+    unsigned flags = (status & 0x3Fu) | pending_flags_;
+    pending_flags_ = 0;
+    return flags;
+  }
+
+  Extended widen(Single value) override {
+    volatile Single in = value;
+    long double out = 0.0L;
+    asm volatile("flds %1" : "=t"(out) : "m"(in));
+    return from_native(out);
+  }
+  Extended from_double(double value) override {
+    volatile double in = value;
+    long double out = 0.0L;
+    asm volatile("fldl %1" : "=t"(out) : "m"(in));
+    return from_native(out);
+  }
+  Extended from_integer(std::int32_t value) override {
+    volatile std::int32_t in = value;
+    long double out = 0.0L;
+    asm volatile("fildl %1" : "=t"(out) : "m"(in));
+    return from_native(out);
+  }
+
+  Extended add(Extended a, Extended b) override {
+    long double r = 0.0L;
+    asm volatile("faddp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    return from_native(r);
+  }
+  Extended subtract(Extended a, Extended b) override {
+    // AT&T fsubrp st, st(1) stores st(0) - st(1) into st(1) and pops.
+    long double r = 0.0L;
+    asm volatile("fsubrp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    return from_native(r);
+  }
+  Extended multiply(Extended a, Extended b) override {
+    long double r = 0.0L;
+    asm volatile("fmulp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    return from_native(r);
+  }
+  Extended divide(Extended a, Extended b) override {
+    // AT&T fdivrp st, st(1) stores st(0) / st(1) into st(1) and pops.
+    long double r = 0.0L;
+    asm volatile("fdivrp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    return from_native(r);
+  }
+  Extended negate(Extended a) override {
+    long double r = 0.0L;
+    asm volatile("fchs" : "=t"(r) : "0"(to_native(a)));
+    return from_native(r);
+  }
+  Comparison compare(Extended a, Extended b) override {
+    long double x = to_native(a);
+    long double y = to_native(b);
+    if (std::isnan(x) || std::isnan(y)) {
+      pending_flags_ |= flag_invalid;  // FCOM: every NaN operand is invalid
+      return Comparison::unordered;
+    }
+    if (x < y) return Comparison::less;
+    if (x > y) return Comparison::greater;
+    return Comparison::equal;
+  }
+  Extended round_to_integral(Extended a) override {
+    long double r = 0.0L;
+    asm volatile("frndint" : "=t"(r) : "0"(to_native(a)));
+    return from_native(r);
+  }
+
+  Single store_single(Extended a) override {
+    Single out = 0.0F;
+    asm volatile("fstps %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    return out;
+  }
+  double store_double(Extended a) override {
+    double out = 0.0;
+    asm volatile("fstpl %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    return out;
+  }
+  std::int16_t store_int16(Extended a) override {
+    std::int16_t out = 0;
+    asm volatile("fistps %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    return out;
+  }
+  std::int32_t store_int32(Extended a) override {
+    std::int32_t out = 0;
+    asm volatile("fistpl %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    return out;
+  }
+
+ private:
+  std::uint16_t host_control_word_;
+  std::uint16_t control_word_ = 0x037F;
+  unsigned pending_flags_ = 0;
+};
+
+}  // namespace
+
+bool hardware_engine_available() { return true; }
+std::unique_ptr<Engine> make_hardware_engine() { return std::make_unique<HardwareEngine>(); }
+
+#else
+
+bool hardware_engine_available() { return false; }
+std::unique_ptr<Engine> make_hardware_engine() { return nullptr; }
+
+#endif
+
+}  // namespace arcdemo::numeric

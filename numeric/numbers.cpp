@@ -1,0 +1,32 @@
+#include "numeric/numbers.h"
+
+namespace arcdemo::numeric {
+
+void Numbers::reset_arithmetic() {
+  engine_.reset(run_time_control_word);
+  engine_.take_flags();
+}
+
+Comparison Numbers::compare(Extended a, Extended b) { return checked(engine_.compare(a, b)); }
+
+Extended Numbers::integral_toward(Extended a, Rounding rounding) {
+  const std::uint16_t saved = engine_.control_word();
+  engine_.set_control_word(with_rounding(saved, rounding));
+  const Extended result = engine_.round_to_integral(a);
+  engine_.set_control_word(saved);
+  return checked(result);
+}
+
+void Numbers::raise_pending() {
+  const unsigned flags = engine_.take_flags();
+  const unsigned unmasked = flags & ~engine_.control_word() & 0x3Fu;
+  if (unmasked == 0) return;
+  if ((unmasked & flag_divide_by_zero) != 0 && (unmasked & flag_invalid) == 0) {
+    errors_.raise_error(error::division_by_zero);
+  }
+  if ((unmasked & (flag_invalid | flag_overflow | flag_divide_by_zero)) != 0) {
+    errors_.raise_error(error::overflow);
+  }
+}
+
+}  // namespace arcdemo::numeric

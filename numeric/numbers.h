@@ -1,0 +1,65 @@
+#pragma once
+// The working-precision operations that the scene and the graphics code
+// compute with. Each operation runs on the chosen engine and raises the
+// unmasked exceptions as run-time errors: invalid operation and overflow
+// give error 6, division by zero error 11. Denormal, underflow and inexact
+// results are delivered silently.
+
+#include <cstdint>
+
+#include "numeric/engine.h"
+#include "numeric/run_error.h"
+
+namespace arcdemo::numeric {
+
+class Numbers {
+ public:
+  Numbers(Engine& engine, ErrorSink& errors) : engine_(engine), errors_(errors) {}
+
+  Engine& engine() { return engine_; }
+
+  // Empties the unit and puts the run-time control state into effect.
+  void reset_arithmetic();
+
+  Extended widen(Single value) { return checked(engine_.widen(value)); }
+  Extended from_double(double value) { return checked(engine_.from_double(value)); }
+  Extended from_integer(std::int32_t value) { return checked(engine_.from_integer(value)); }
+  Extended add(Extended a, Extended b) { return checked(engine_.add(a, b)); }
+  Extended subtract(Extended a, Extended b) { return checked(engine_.subtract(a, b)); }
+  Extended multiply(Extended a, Extended b) { return checked(engine_.multiply(a, b)); }
+  Extended divide(Extended a, Extended b) { return checked(engine_.divide(a, b)); }
+  Extended negate(Extended a) { return checked(engine_.negate(a)); }
+
+  bool greater(Extended a, Extended b) { return compare(a, b) == Comparison::greater; }
+  bool less(Extended a, Extended b) { return compare(a, b) == Comparison::less; }
+
+  // The largest integral value not above a, kept in working precision.
+  Extended floor_value(Extended a) { return integral_toward(a, Rounding::down); }
+  // The integral part of a, toward zero.
+  Extended truncate(Extended a) { return integral_toward(a, Rounding::toward_zero); }
+
+  // Rounds to the nearest Single, ties to even.
+  Single store(Extended a) { return checked(engine_.store_single(a)); }
+  double store_double(Extended a) { return checked(engine_.store_double(a)); }
+  // Rounds to the nearest integer, ties to even; error 6 outside
+  // -32768..32767, infinities and NaN included.
+  std::int16_t to_int16(Extended a) { return checked(engine_.store_int16(a)); }
+  // The same rule with the 32-bit range.
+  std::int32_t to_int32(Extended a) { return checked(engine_.store_int32(a)); }
+
+ private:
+  Comparison compare(Extended a, Extended b);
+  Extended integral_toward(Extended a, Rounding rounding);
+  void raise_pending();
+
+  template <typename T>
+  T checked(T value) {
+    raise_pending();
+    return value;
+  }
+
+  Engine& engine_;
+  ErrorSink& errors_;
+};
+
+}  // namespace arcdemo::numeric
