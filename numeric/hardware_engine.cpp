@@ -85,9 +85,10 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended subtract(Extended a, Extended b) override {
-    // AT&T fsubrp st, st(1) stores st(0) - st(1) into st(1) and pops.
+    // GNU as swaps the AT&T names of the popping forms: "fsubp" stores
+    // st(0) - st(1) into st(1) and pops.
     long double r = 0.0L;
-    asm volatile("fsubrp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    asm volatile("fsubp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);
   }
   Extended multiply(Extended a, Extended b) override {
@@ -96,9 +97,9 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended divide(Extended a, Extended b) override {
-    // AT&T fdivrp st, st(1) stores st(0) / st(1) into st(1) and pops.
+    // As with subtraction, "fdivp" stores st(0) / st(1) into st(1) and pops.
     long double r = 0.0L;
-    asm volatile("fdivrp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    asm volatile("fdivp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);
   }
   Extended negate(Extended a) override {

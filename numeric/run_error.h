@@ -3,6 +3,7 @@
 // job hands the error code to raise_error, which never returns.
 
 #include <cstdint>
+#include <exception>
 
 namespace arcdemo::numeric {
 
@@ -22,10 +23,15 @@ constexpr ErrorCode no_resume = 19;
 
 class ErrorSink {
  public:
-  [[noreturn]] virtual void raise_error(ErrorCode code) = 0;
+  [[noreturn]] void raise_error(ErrorCode code) {
+    deliver_error(code);
+    std::terminate();  // deliver_error leaves by an exception and never gets here
+  }
 
  protected:
   ~ErrorSink() = default;
+  // Reports the error and ends the run; must not return.
+  virtual void deliver_error(ErrorCode code) = 0;
 };
 
 }  // namespace arcdemo::numeric

@@ -1,0 +1,53 @@
+#pragma once
+// Arcs, circles and ellipses with a whole-pixel radius: a midpoint walk over
+// one eighth of the circle, mirrored into all eight octants, whose points
+// carry perimeter positions; the arc's limits are positions too.
+
+#include <cstdint>
+#include <optional>
+
+#include "graphics/screen.h"
+
+namespace arcdemo::graphics {
+
+struct ArcOptions {
+  std::optional<Single> start_angle;  // radians; negative asks for a radius line
+  std::optional<Single> end_angle;
+  std::optional<Single> aspect;  // vertical radius / horizontal radius
+};
+
+// Draws in colour (-1: the foreground colour) around the centre; raises
+// errors 5 and 6 before anything is drawn.
+void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
+              const ArcOptions& options = {});
+
+struct LimitPosition {
+  std::uint16_t position = 0;
+  bool radius_line = false;
+  friend bool operator==(const LimitPosition&, const LimitPosition&) = default;
+};
+
+// The perimeter position of an angle on a circle of radius r; errors 5 and 6.
+LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45);
+
+// Which offsets the aspect squeezes, and by how much: f / 65536.
+struct AxisScaling {
+  enum class Axis { none, horizontal, vertical };
+  Axis axis = Axis::none;
+  std::uint32_t f = 65536;
+
+  std::int32_t scaled(std::int32_t offset) const {
+    return static_cast<std::int32_t>((f * static_cast<std::uint32_t>(offset) + 32768u) >> 16);
+  }
+  std::int32_t horizontal(std::int32_t offset) const {
+    return axis == Axis::horizontal ? scaled(offset) : offset;
+  }
+  std::int32_t vertical(std::int32_t offset) const {
+    return axis == Axis::vertical ? scaled(offset) : offset;
+  }
+};
+
+// The scaling of an aspect value; error 6 for NaN and minus infinity.
+AxisScaling axis_scaling_for(numeric::Numbers& numbers, Single aspect);
+
+}  // namespace arcdemo::graphics

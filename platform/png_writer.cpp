@@ -1,0 +1,107 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace arcdemo::platform {
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Encodes into an open file; returns an error text, empty on success.
+std::string encode(FILE* file, const graphics::FrameBuffer& frame_buffer,
+                   const graphics::Palette& palette, int scale) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return "cannot start the PNG encoder";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return "cannot start the PNG encoder";
+  }
+  const auto width = static_cast<std::size_t>(graphics::screen_width * scale);
+  std::vector<png_byte> row(width);
+  // libpng reports its errors by a long jump back here.
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return "the PNG encoder failed";
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+               static_cast<png_uint_32>(graphics::screen_height * scale), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const graphics::Rgb8 rgb = graphics::to_8_bit(palette[i]);
+    colours[i] = {rgb.r, rgb.g, rgb.b};
+  }
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < graphics::screen_height; ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      row[x] = frame_buffer.at(static_cast<int>(x) / scale, y);
+    }
+    for (int repeat = 0; repeat < scale; ++repeat) png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return {};
+}
+
+}  // namespace
+
+PngResult write_png(const std::string& path, const graphics::FrameBuffer& frame_buffer,
+                    const graphics::Palette& palette, int scale) {
+  std::string temporary = directory_of(path) + "/." + base_name_of(path) + ".XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  const int descriptor = mkstemp(name.data());
+  if (descriptor < 0) {
+    return {false, "cannot write " + path + ": " + std::strerror(errno)};
+  }
+  temporary.assign(name.data());
+  FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    const int saved = errno;
+    close(descriptor);
+    unlink(temporary.c_str());
+    return {false, "cannot write " + path + ": " + std::strerror(saved)};
+  }
+  std::string failure = encode(file, frame_buffer, palette, scale);
+  if (failure.empty() && std::fflush(file) != 0) failure = std::strerror(errno);
+  if (failure.empty() && fsync(fileno(file)) != 0 && errno != EINVAL)
+    failure = std::strerror(errno);
+  if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
+  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = std::strerror(errno);
+  }
+  if (!failure.empty()) {
+    unlink(temporary.c_str());
+    return {false, "cannot write " + path + ": " + failure};
+  }
+  // mkstemp makes the file private; a picture is an ordinary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(path.c_str(), 0666 & ~mask);
+  return {true, {}};
+}
+
+}  // namespace arcdemo::platform

@@ -1,0 +1,111 @@
+#include "scene/scene.h"
+
+#include "graphics/arc.h"
+
+namespace arcdemo::scene {
+
+namespace {
+
+using numeric::Extended;
+
+constexpr std::int16_t dot_colour = 8;  // dark grey
+constexpr std::int16_t arc_colour = 4;  // red
+
+constexpr Single angle_step = numeric::single_from_bits(0x3C23D70A);   // 0.01
+constexpr Single angle_limit = numeric::single_from_bits(0x40C8F5C3);  // 6.28
+
+class Scene {
+ public:
+  explicit Scene(SceneContext& context)
+      : v_(context.variables),
+        n_(context.numbers),
+        random_(context.random),
+        screen_(context.screen),
+        run_time_(context.run_time),
+        observer_(context.observer) {}
+
+  [[noreturn]] void run() {
+    run_time_.enter_call(site::set_screen_mode);
+    screen_.set_screen_mode(12);
+
+    // Dot phase.
+    for (v_.dot_index = 1.0F; !n_.greater(w(v_.dot_index), w(100.0F));
+         v_.dot_index = n_.store(n_.add(w(v_.dot_index), w(1.0F)))) {
+      v_.dot_x = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(640.0F))), w(1.0F)));
+      v_.dot_y = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(480.0F))), w(1.0F)));
+      run_time_.enter_call(site::plot_point);
+      screen_.plot_point(v_.dot_x, v_.dot_y, dot_colour);
+    }
+    if (observer_ != nullptr) observer_->dots_drawn();
+
+    v_.step_x = 1.0F;
+    v_.step_y = 1.0F;
+    v_.centre_x = 250.0F;
+    v_.centre_y = 250.0F;
+
+    // Sweep phase.
+    for (v_.sweep = 1.0F; !n_.greater(w(v_.sweep), w(120.0F));
+         v_.sweep = n_.store(n_.add(w(v_.sweep), w(1.0F)))) {
+      for (v_.angle = 0.0F; !n_.greater(w(v_.angle), w(angle_limit));
+           v_.angle = n_.store(n_.add(w(v_.angle), w(angle_step)))) {
+        draw_one_arc();
+      }
+      run_time_.enter_call(site::poll_key);
+      const console::Text key = run_time_.poll_key();
+      run_time_.enter_call(site::compare_text);
+      if (run_time_.compare_text(key, console::empty_text) != console::TextOrder::equal) {
+        run_time_.enter_call(site::end_program_on_key);
+        run_time_.end_program();
+      }
+    }
+    run_time_.enter_call(site::end_program_at_last);
+    run_time_.end_program();
+  }
+
+ private:
+  void draw_one_arc() {
+    v_.centre_x = n_.store(n_.add(w(v_.centre_x), w(v_.step_x)));
+    v_.centre_y = n_.store(n_.add(w(v_.centre_y), w(v_.step_y)));
+    v_.discarded_value = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(15.0F))), w(1.0F)));
+    v_.radius = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(200.0F))), w(100.0F)));
+
+    run_time_.enter_call(site::draw_arc);
+    const Single end_angle = n_.store(n_.add(w(v_.angle), w(angle_step)));
+    graphics::draw_arc(screen_, v_.centre_x, v_.centre_y, v_.radius, arc_colour,
+                       {.start_angle = v_.angle, .end_angle = end_angle, .aspect = {}});
+
+    // The resets are not symmetric.
+    if (n_.greater(w(v_.centre_x), w(300.0F))) {
+      v_.centre_x = 200.0F;
+      v_.step_x = n_.store(n_.negate(w(v_.step_x)));
+    }
+    if (n_.less(w(v_.centre_x), w(100.0F))) {
+      v_.centre_x = 100.0F;
+      v_.step_x = n_.store(n_.negate(w(v_.step_x)));
+    }
+    if (n_.greater(w(v_.centre_y), w(200.0F))) {
+      v_.centre_y = 400.0F;
+      v_.step_y = n_.store(n_.negate(w(v_.step_y)));
+    }
+    if (n_.less(w(v_.centre_y), w(100.0F))) {
+      v_.centre_y = 0.0F;
+      v_.step_y = n_.store(n_.negate(w(v_.step_y)));
+    }
+  }
+
+  Extended w(Single value) { return n_.widen(value); }
+  Extended random() { return n_.widen(numeric::next_random(random_)); }
+
+  SceneVariables& v_;
+  numeric::Numbers& n_;
+  numeric::RandomState& random_;
+  graphics::Screen& screen_;
+  console::RunTime& run_time_;
+  SceneObserver* observer_;
+};
+
+}  // namespace
+
+void run_scene(SceneContext& context) { Scene(context).run(); }
+
+}  // namespace arcdemo::scene
