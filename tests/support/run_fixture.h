@@ -12,13 +12,14 @@
 
 namespace arcdemo::testing {
 
+template <typename DisplayType = platform::HeadlessDisplay>
 struct ProgramRun {
   explicit ProgramRun(scene::SceneObserver* observer = nullptr)
       : program(std::make_unique<console::Program>(
             console::ProgramServices{*engine, display, keyboard, host, observer})) {}
 
   std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
-  platform::HeadlessDisplay display;
+  DisplayType display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
   std::unique_ptr<console::Program> program;

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds arcdemo with warnings as errors and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/dependencies.sh
+arcdemo_require_packages "${arcdemo_build_packages[@]}" "${arcdemo_test_packages[@]}"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$(nproc)"
+ctest --preset ci -j "$(nproc)"
