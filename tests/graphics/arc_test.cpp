@@ -92,10 +92,20 @@ TEST_F(ArcTest, ShortArcsOfRadiusOneHundred) {
       {6.27F, 6.28F, {{350, 251}, {350, 250}}},
       {0.78F, 0.79F, {{321, 180}, {320, 179}}},
       {1.0F, 1.0F, {{304, 166}}},
-      {6.2F, std::nullopt, {{350, 250}, {350, 251}, {350, 252}, {350, 253}, {350, 254},
-                            {350, 255}, {350, 256}, {350, 257}, {350, 258}}},
-      {std::nullopt, 0.05F, {{350, 245}, {350, 246}, {350, 247}, {350, 248}, {350, 249},
-                             {350, 250}}},
+      {6.2F,
+       std::nullopt,
+       {{350, 250},
+        {350, 251},
+        {350, 252},
+        {350, 253},
+        {350, 254},
+        {350, 255},
+        {350, 256},
+        {350, 257},
+        {350, 258}}},
+      {std::nullopt,
+       0.05F,
+       {{350, 245}, {350, 246}, {350, 247}, {350, 248}, {350, 249}, {350, 250}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(arc(100, c.start, c.end), c.pixels)
@@ -118,9 +128,9 @@ TEST_F(ArcTest, TheScenesFirstAndLastArcsOfASweep) {
   ASSERT_EQ(numeric::bits_of(a628), 0x40C8F629u);
   EXPECT_EQ(arc(182, 0.0F, single_from_bits(0x3C23D70A), std::nullopt, 251, 251),
             (Pixels{{433, 251}, {433, 250}, {433, 249}}));
-  EXPECT_EQ(arc(135, single_from_bits(0x3C23D70A), single_from_bits(0x3CA3D70A), std::nullopt,
-                252, 399),
-            (Pixels{{387, 398}, {387, 397}, {387, 396}}));
+  EXPECT_EQ(
+      arc(135, single_from_bits(0x3C23D70A), single_from_bits(0x3CA3D70A), std::nullopt, 252, 399),
+      (Pixels{{387, 398}, {387, 397}, {387, 396}}));
   EXPECT_EQ(arc(219, a627, a628, std::nullopt, 274, 399),
             (Pixels{{493, 400}, {493, 401}, {493, 402}}));
 }
@@ -149,9 +159,9 @@ TEST_F(ArcTest, RadiusLinesReplaceTheirLimitPoints) {
   for (const auto& pixel : drawn) {
     if (between.count(pixel)) continue;
     ++line_pixels;
-    EXPECT_LE(std::min(distance_from_segment(pixel, low_point),
-                       distance_from_segment(pixel, high_point)),
-              0.75)
+    EXPECT_LE(
+        std::min(distance_from_segment(pixel, low_point), distance_from_segment(pixel, high_point)),
+        0.75)
         << pixel.first << "," << pixel.second << " lies on neither radius line";
   }
   // Each line is one pixel per step along its longer axis; they share the centre.
@@ -166,7 +176,8 @@ TEST_F(ArcTest, RadiusLinesReplaceTheirLimitPoints) {
 TEST_F(ArcTest, SmallCircles) {
   EXPECT_EQ(arc(0, std::nullopt, std::nullopt), (Pixels{{250, 250}}));
   EXPECT_EQ(arc(0, 1.0F, 2.0F), (Pixels{{250, 250}}));
-  EXPECT_EQ(arc(1, std::nullopt, std::nullopt), (Pixels{{251, 250}, {250, 249}, {249, 250}, {250, 251}}));
+  EXPECT_EQ(arc(1, std::nullopt, std::nullopt),
+            (Pixels{{251, 250}, {250, 249}, {249, 250}, {250, 251}}));
   const Pixels radius_2{{248, 249}, {248, 250}, {248, 251}, {249, 248}, {249, 252}, {250, 248},
                         {250, 252}, {251, 248}, {251, 252}, {252, 249}, {252, 250}, {252, 251}};
   EXPECT_EQ(arc(2, std::nullopt, std::nullopt), radius_2);
@@ -203,11 +214,15 @@ TEST_F(ArcTest, AspectSqueezesOneAxis) {
     }
     return std::array<int, 4>{x0, x1, y0, y1};
   };
-  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 2.0F)), (std::array<int, 4>{200, 300, 150, 350}));
-  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 0.5F)), (std::array<int, 4>{150, 350, 200, 300}));
+  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 2.0F)),
+            (std::array<int, 4>{200, 300, 150, 350}));
+  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 0.5F)),
+            (std::array<int, 4>{150, 350, 200, 300}));
   // A zero fraction collapses the figure onto a line.
-  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 0.0F)), (std::array<int, 4>{150, 350, 250, 250}));
-  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, inf)), (std::array<int, 4>{250, 250, 150, 350}));
+  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, 0.0F)),
+            (std::array<int, 4>{150, 350, 250, 250}));
+  EXPECT_EQ(bounds(arc(100, std::nullopt, std::nullopt, inf)),
+            (std::array<int, 4>{250, 250, 150, 350}));
 }
 
 TEST_F(ArcTest, ColoursOfAnArc) {
@@ -248,8 +263,13 @@ TEST_F(ArcTest, ErrorsComeInTheirOrderAndDrawNothing) {
       {"infinite radius", 250, inf, 4, {}, overflow, true},
       {"nan radius", 250, nan, 4, {}, overflow, true},
       {"nan start", 250, 10, 4, {nan, {}, {}}, overflow, true},
-      {"start beyond two pi", 250, 10, 4, {single_from_bits(0x40C90FDC), {}, {}},
-       illegal_function_call, true},
+      {"start beyond two pi",
+       250,
+       10,
+       4,
+       {single_from_bits(0x40C90FDC), {}, {}},
+       illegal_function_call,
+       true},
       {"infinite start", 250, 10, 4, {-inf, {}, {}}, illegal_function_call, true},
       {"start before end", 250, 10, 4, {7.0F, nan, {}}, illegal_function_call, true},
       {"nan end", 250, 10, 4, {1.0F, nan, {}}, overflow, true},
@@ -258,9 +278,10 @@ TEST_F(ArcTest, ErrorsComeInTheirOrderAndDrawNothing) {
   for (const Case& c : cases) {
     state->frame_buffer.pixels.fill(0);
     state->last_point = {1, 1};
-    EXPECT_EQ(error_of([&] { draw_arc(screen, c.cx, 250, c.radius, c.colour, c.options); }), c.error)
+    EXPECT_EQ(error_of([&] { draw_arc(screen, c.cx, 250, c.radius, c.colour, c.options); }),
+              c.error)
         << c.what;
-    EXPECT_EQ(pixels_of(0).size(), 640u * 480u) << c.what;
+    EXPECT_EQ(count_of(0), 640u * 480u) << c.what;
     EXPECT_EQ(state->last_point, (c.centre_resolved ? PixelPoint{250, 250} : PixelPoint{1, 1}))
         << c.what;
   }

@@ -17,7 +17,7 @@ using numeric::Single;
 TEST_F(ScreenTest, ModeTwelveStartsBlackWithItsState) {
   state->frame_buffer.pixels.fill(7);
   enter_mode();
-  EXPECT_EQ(pixels_of(0).size(), 640u * 480u);
+  EXPECT_EQ(count_of(0), 640u * 480u);
   EXPECT_EQ(state->last_point, (PixelPoint{320, 240}));
   EXPECT_EQ(state->drawing_colour, 15);
   EXPECT_EQ(state->foreground_colour, 15);
@@ -65,12 +65,12 @@ TEST_F(ScreenTest, PointsRoundToEvenAndClipAtTheEdges) {
     PixelPoint pixel;
   };
   const Case cases[] = {
-      {639, 479, true, {639, 479}},    {640, 100, false, {640, 100}},
-      {100, 480, false, {100, 480}},   {-1, 0, false, {-1, 0}},
-      {0, -1, false, {0, -1}},         {0.5F, 7, true, {0, 7}},
-      {1.5F, 7, true, {2, 7}},         {2.5F, 8, true, {2, 8}},
-      {-0.5F, 9, true, {0, 9}},        {638.5F, 9, true, {638, 9}},
-      {639.5F, 10, false, {640, 10}},  {-32768.5F, 10, false, {-32768, 10}},
+      {639, 479, true, {639, 479}},   {640, 100, false, {640, 100}},
+      {100, 480, false, {100, 480}},  {-1, 0, false, {-1, 0}},
+      {0, -1, false, {0, -1}},        {0.5F, 7, true, {0, 7}},
+      {1.5F, 7, true, {2, 7}},        {2.5F, 8, true, {2, 8}},
+      {-0.5F, 9, true, {0, 9}},       {638.5F, 9, true, {638, 9}},
+      {639.5F, 10, false, {640, 10}}, {-32768.5F, 10, false, {-32768, 10}},
   };
   for (const Case& c : cases) {
     state->frame_buffer.pixels.fill(0);

@@ -41,7 +41,8 @@ TEST_F(NumbersTest, ScaledDrawsAtTheGeneratorsExtremes) {
     Single addend;
     Single at_largest;
   };
-  for (const Case c : {Case{640, 1, 640}, Case{480, 1, 480}, Case{15, 1, 15}, Case{200, 100, 299}}) {
+  for (const Case c :
+       {Case{640, 1, 640}, Case{480, 1, 480}, Case{15, 1, 15}, Case{200, 100, 299}}) {
     for (const Single v : {largest, 0.0F}) {
       const Single drawn = numbers.store(numbers.add(
           numbers.floor_value(numbers.multiply(numbers.widen(v), numbers.widen(c.scale))),
@@ -54,7 +55,8 @@ TEST_F(NumbersTest, ScaledDrawsAtTheGeneratorsExtremes) {
 TEST_F(NumbersTest, AngleAccumulatesAsSingles) {
   const Single step = single_from_bits(0x3C23D70A);
   Single angle = 0.0F;
-  for (int i = 0; i < 5; ++i) angle = numbers.store(numbers.add(numbers.widen(angle), numbers.widen(step)));
+  for (int i = 0; i < 5; ++i)
+    angle = numbers.store(numbers.add(numbers.widen(angle), numbers.widen(step)));
   EXPECT_EQ(bits_of(angle), 0x3D4CCCCCu);
 
   // The arc loop: 628 passes, the last at 0x40C8A43D, then 0x40C8F629 ends it.
@@ -79,10 +81,10 @@ TEST_F(NumbersTest, ConversionToSixteenBitsRoundsToEvenAndRaisesOverflowOutside)
   };
   const Single inf = std::numeric_limits<Single>::infinity();
   const Single nan = std::numeric_limits<Single>::quiet_NaN();
-  for (const Case c : {Case{0.5F, 0}, Case{1.5F, 2}, Case{2.5F, 2}, Case{-0.5F, 0},
-                       Case{-1.5F, -2}, Case{32767.4F, 32767}, Case{-32768.5F, -32768},
-                       Case{32767.5F, -1000000}, Case{-32769.0F, -1000000}, Case{inf, -1000000},
-                       Case{-inf, -1000000}, Case{nan, -1000000}}) {
+  for (const Case c : {Case{0.5F, 0}, Case{1.5F, 2}, Case{2.5F, 2}, Case{-0.5F, 0}, Case{-1.5F, -2},
+                       Case{32767.4F, 32767}, Case{-32768.5F, -32768}, Case{32767.5F, -1000000},
+                       Case{-32769.0F, -1000000}, Case{inf, -1000000}, Case{-inf, -1000000},
+                       Case{nan, -1000000}}) {
     int result = 0;
     const int error = error_of([&] { result = numbers.to_int16(numbers.widen(c.value)); });
     if (c.expected == -1000000) {

@@ -142,7 +142,8 @@ TEST(WholeScene, AKeyEndsTheRunAfterTheSweepInWhichItArrived) {
     run.keyboard.press_at_poll(c.key_at_poll, {'a', 0x1E});
     EXPECT_EQ(run.program->start_program(), 0);
     EXPECT_EQ(run.keyboard.polls(), c.polls);
-    EXPECT_EQ(run.program->random().values_drawn, 200u + 2u * 628u * static_cast<unsigned>(c.polls));
+    EXPECT_EQ(run.program->random().values_drawn,
+              200u + 2u * 628u * static_cast<unsigned>(c.polls));
     EXPECT_EQ(run.keyboard.keys_left(), 1u) << "the second key stays for the next program";
   }
 }
