@@ -1,5 +1,6 @@
 // The renderer as a user runs it: the real binary, its files and statuses.
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -154,6 +155,73 @@ TEST_F(RenderTest, UnwritableOutputNamesTheFileAndLeavesWhatWasThere) {
   std::ofstream(existing) << "old content";
   ASSERT_EQ(render("--sweeps 0 -o " + existing.string()), 0);
   EXPECT_EQ(read_png(existing).width, 640);
+}
+
+struct Animation {
+  int frames = 0;
+  bool loops = false;
+  std::vector<int> delays_cs;
+  std::vector<std::uint64_t> checksums;  // of the composed picture after each frame
+};
+
+Animation read_gif(const fs::path& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  Animation animation;
+  if (gif == nullptr) return animation;
+  if (DGifSlurp(gif) != GIF_OK) {
+    DGifCloseFile(gif, &error);
+    return animation;
+  }
+  animation.frames = gif->ImageCount;
+  graphics::FrameBuffer composed{};
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    animation.delays_cs.push_back(control.DelayTime);
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+      const ExtensionBlock& block = image.ExtensionBlocks[e];
+      if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+          std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0") {
+        animation.loops = true;
+      }
+    }
+    const GifImageDesc& desc = image.ImageDesc;
+    for (int y = 0; y < desc.Height; ++y) {
+      for (int x = 0; x < desc.Width; ++x) {
+        const int pixel = image.RasterBits[y * desc.Width + x];
+        if (pixel != control.TransparentColor) {
+          composed.set(desc.Left + x, desc.Top + y, static_cast<graphics::ColourIndex>(pixel));
+        }
+      }
+    }
+    animation.checksums.push_back(checksum(composed));
+  }
+  DGifCloseFile(gif, &error);
+  return animation;
+}
+
+TEST_F(RenderTest, GifHoldsTheDotsAndEverySweepEndingOnThePicture) {
+  const fs::path gif = directory / "arcs.gif";
+  const fs::path png = directory / "arcs.png";
+  ASSERT_EQ(render("--gif " + gif.string() + " --delay 50 -o " + png.string()), 0)
+      << error_output();
+  const Animation animation = read_gif(gif);
+  ASSERT_EQ(animation.frames, 121);
+  EXPECT_TRUE(animation.loops);
+  EXPECT_EQ(animation.delays_cs.front(), 5);
+  EXPECT_EQ(animation.checksums[1], 0x21bafb3d48adabbdull);
+  EXPECT_EQ(animation.checksums.back(), 0x01304653acd885d1ull);
+  EXPECT_EQ(animation.checksums.back(), checksum(indexes_of(read_png(png), 1)));
+
+  // --gif alone writes no PNG; --sweeps bounds the frames.
+  const fs::path short_gif = directory / "short.gif";
+  ASSERT_EQ(render("--gif " + short_gif.string() + " --sweeps 2"), 0) << error_output();
+  EXPECT_EQ(read_gif(short_gif).frames, 3);
+  EXPECT_FALSE(fs::exists(directory / "arcdemo.png"));
+  ASSERT_EQ(render("--sweeps 0"), 0) << "the default output is arcdemo.png in the current folder";
+  EXPECT_TRUE(fs::exists(directory / "arcdemo.png"));
 }
 
 }  // namespace
