@@ -70,8 +70,9 @@ class RenderTest : public ::testing::Test {
 
   // The exit status of the renderer run with these arguments.
   int render(const std::string& arguments) {
-    const std::string command =
-        std::string(ARCDEMO_RENDER) + " " + arguments + " 2>" + (directory / "stderr.txt").string();
+    // Run in the test's own folder, where the default output lands.
+    const std::string command = "cd " + directory.string() + " && " + ARCDEMO_RENDER + " " +
+                                arguments + " 2>" + (directory / "stderr.txt").string();
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
