@@ -12,3 +12,6 @@ ctest --preset ci -j "$(nproc)"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
+
+# The fuzz targets, bounded.
+bash scripts/fuzz.sh "${ARCDEMO_FUZZ_SECONDS:-30}"
