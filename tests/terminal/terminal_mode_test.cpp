@@ -38,6 +38,15 @@ TerminalKeyboard keyboard_on(const Pty& pty) {
   return TerminalKeyboard(pty.slave(), KeyDecoder(common_key_table()));
 }
 
+// Bytes typed on a pseudo-terminal reach its input queue a moment later.
+bool key_arrives(TerminalKeyboard& keyboard) {
+  for (int i = 0; i < 500; ++i) {
+    if (keyboard.key_waiting()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 TEST(TerminalMode, KeyModeAndExactRestore) {
   Pty pty;
   pty.change_settings(unusual_settings(pty.settings()));
@@ -90,10 +99,11 @@ TEST(TerminalMode, OneTerminalAtATimeAndOnlyTerminals) {
 TEST(TerminalKeyboard, TypedAheadKeysSurviveAndUntakenKeysStay) {
   Pty pty;
   pty.type("xy");  // typed before the program starts: still a line being edited
+  ASSERT_EQ(tests::read_for(pty.master(), 2), "xy") << "not echoed: not received yet";
   auto mode = TerminalMode::enter(pty.slave());
   ASSERT_NE(mode, nullptr);
   TerminalKeyboard keyboard = keyboard_on(pty);
-  ASSERT_TRUE(keyboard.key_waiting());
+  ASSERT_TRUE(key_arrives(keyboard));
   EXPECT_EQ(keyboard.take_key(), (KeyPress{'x', 0}));
   EXPECT_TRUE(keyboard.key_waiting());
   mode->restore();
@@ -111,6 +121,7 @@ TEST(TerminalKeyboard, TakesTheBytesOfOneKeyOnly) {
 
   pty.type("\x1b[Aq\x1b[15~\x03\r\x1b");
   const KeyPress expected[] = {{0, 0x48}, {'q', 0}, {0, 0x3F}, {0x03, 0}, {0x0D, 0}, esc};
+  ASSERT_TRUE(key_arrives(keyboard));
   for (const KeyPress& key : expected) {
     ASSERT_TRUE(keyboard.key_waiting());
     EXPECT_EQ(keyboard.take_key(), key);
@@ -124,7 +135,7 @@ TEST(TerminalKeyboard, BytesReadPastAMalformedKeyAreKept) {
   ASSERT_NE(mode, nullptr);
   TerminalKeyboard keyboard = keyboard_on(pty);
   pty.type("\303A");  // a UTF-8 lead byte without its continuation
-  ASSERT_TRUE(keyboard.key_waiting());
+  ASSERT_TRUE(key_arrives(keyboard));
   EXPECT_EQ(keyboard.take_key(), (KeyPress{'?', 0}));
   ASSERT_TRUE(keyboard.key_waiting());
   EXPECT_EQ(keyboard.take_key(), (KeyPress{'A', 0}));
@@ -137,7 +148,7 @@ TEST(TerminalKeyboard, DiscardDropsWaitingKeys) {
   ASSERT_NE(mode, nullptr);
   TerminalKeyboard keyboard = keyboard_on(pty);
   pty.type("\303Abc");
-  ASSERT_TRUE(keyboard.key_waiting());
+  ASSERT_TRUE(key_arrives(keyboard));
   keyboard.take_key();  // leaves "A" kept in the reader
   keyboard.discard_waiting();
   EXPECT_FALSE(keyboard.key_waiting());
