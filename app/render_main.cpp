@@ -62,7 +62,7 @@ int render(const Options& options) {
   // the scene starts drawing.
   auto snapshot = std::make_unique<Snapshot>(options.sweeps);
   auto program = std::make_unique<console::Program>(
-      console::ProgramServices{*engine, display, keyboard, host, snapshot.get()});
+      console::ProgramServices{{engine.get()}, display, keyboard, host, snapshot.get()});
   snapshot->watch(program->graphics());
   // The run stops at the poll after the chosen sweep (after sweep 1 for the
   // dots alone); after sweep 120 it ends by itself.
