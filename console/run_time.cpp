@@ -23,9 +23,9 @@ void RunTime::end_if_termination_requested() {
 Text RunTime::poll_key() {
   end_if_termination_requested();
   if (!state_.input_is_console) {
-    const InputRead read = host_.read_input_byte(state_.input_byte);
-    end_if_termination_requested();
-    if (read == InputRead::end_of_input) end_program();
+    // Every outcome ends the program after this sweep; a signal that cut the
+    // read short is picked up by the end.
+    if (host_.read_input_byte(state_.input_byte) == InputRead::end_of_input) end_program();
     // A failed read counts as some bytes: the buffer keeps what it last held.
     return key_text(state_.input_byte, 0, false);
   }
