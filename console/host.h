@@ -53,7 +53,8 @@ class Host {
   // Ctrl+Break checking. save remembers the terminal's state; off puts the
   // terminal in non-canonical mode without echo and with the signal keys off,
   // so that Ctrl+C and Ctrl+Break reach the poll as keys; restore puts the
-  // saved state back exactly.
+  // saved state back exactly. When standard input is not a terminal there is
+  // nothing to save or change.
   virtual void save_break_checking() = 0;
   virtual void switch_break_checking_off() = 0;
   virtual void restore_break_checking() = 0;
