@@ -82,7 +82,7 @@ int render(const Options& options) {
   // starts drawing.
   auto taker = std::make_unique<PictureTaker>(options.sweeps, gif.get());
   auto program = std::make_unique<console::Program>(
-      console::ProgramServices{*engine, display, keyboard, host, taker.get()});
+      console::ProgramServices{{engine.get()}, display, keyboard, host, taker.get()});
   taker->watch(program->graphics());
   // The run stops at the poll after the chosen sweep (after sweep 1 for the
   // dots alone); after sweep 120 it ends by itself.

@@ -41,6 +41,7 @@ class HardwareEngine final : public Engine {
  public:
   HardwareEngine() : host_control_word_(read_hardware_control_word()) {}
   ~HardwareEngine() override { load_hardware_control_word(host_control_word_); }
+  void shut_down() override { load_hardware_control_word(host_control_word_); }
 
   void reset(std::uint16_t control_word) override {
     asm volatile("fninit");

@@ -20,6 +20,8 @@ class Numbers {
 
   // Empties the unit and puts the run-time control state into effect.
   void reset_arithmetic();
+  // The end of the program: the unit gives the host its state back.
+  void shut_down_arithmetic() { engine_.shut_down(); }
 
   Extended widen(Single value) { return checked(engine_.widen(value)); }
   Extended from_double(double value) { return checked(engine_.from_double(value)); }

@@ -16,7 +16,7 @@ template <typename DisplayType = platform::HeadlessDisplay>
 struct ProgramRun {
   explicit ProgramRun(scene::SceneObserver* observer = nullptr)
       : program(std::make_unique<console::Program>(
-            console::ProgramServices{*engine, display, keyboard, host, observer})) {}
+            console::ProgramServices{{engine.get()}, display, keyboard, host, observer})) {}
 
   std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
   DisplayType display;
