@@ -12,9 +12,11 @@ else()
 endif()
 
 add_library(arcdemo_terminal
+  ${CMAKE_CURRENT_LIST_DIR}/posix_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp)
 target_include_directories(arcdemo_terminal PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(arcdemo_terminal PRIVATE arcdemo_warnings ${arcdemo_tinfo_library})
+target_link_libraries(arcdemo_terminal PUBLIC arcdemo_console
+  PRIVATE arcdemo_warnings ${arcdemo_tinfo_library})
