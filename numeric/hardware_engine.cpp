@@ -86,8 +86,9 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended subtract(Extended a, Extended b) override {
-    // GNU as swaps the AT&T names of the popping forms: "fsubp" stores
-    // st(0) - st(1) into st(1) and pops.
+    // a is st(0), b is st(1). The assembler's fsubp (opcode DE E1, which the
+    // Intel manuals call FSUBRP) stores st(0) - st(1) into st(1) and pops;
+    // its fsubrp would give b - a.
     long double r = 0.0L;
     asm volatile("fsubp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);
@@ -98,7 +99,7 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended divide(Extended a, Extended b) override {
-    // As with subtraction, "fdivp" stores st(0) / st(1) into st(1) and pops.
+    // As in subtract: fdivp (DE F1) stores st(0) / st(1) into st(1) and pops.
     long double r = 0.0L;
     asm volatile("fdivp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);
