@@ -11,10 +11,12 @@
 
 #include "console/program.h"
 #include "numeric/hardware_engine.h"
+#include "numeric/soft_engine.h"
 #include "platform/gif_writer.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
 #include "platform/png_writer.h"
+#include "platform/posix_io.h"
 #include "platform/scripted_keyboard.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct Options {
   int delay_ms = 80;
   int sweeps = 120;
   int scale = 1;
+  std::string arithmetic;  // "hardware", "software", or empty: the start-up decides
 };
 
 // Looks at the picture after the dots and after each sweep up to the
@@ -66,8 +69,11 @@ int fail(const std::string& message) {
 }
 
 int render(const Options& options) {
-  const auto engine = numeric::make_hardware_engine();
-  if (!engine) return fail("this host has no double-extended arithmetic unit");
+  const auto hardware = numeric::make_hardware_engine();
+  const auto software = numeric::make_software_engine();
+  if (options.arithmetic == "hardware" && !hardware) {
+    return fail("this host has no double-extended arithmetic unit");
+  }
 
   std::unique_ptr<platform::GifWriter> gif;
   if (!options.gif.empty()) {
@@ -78,11 +84,22 @@ int render(const Options& options) {
   platform::HeadlessDisplay display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
+  // The start-up chooses the arithmetic as the program does: NO87 in the
+  // environment, else the hardware unit where there is one. --arithmetic
+  // overrides the choice.
+  std::vector<std::string> environment = platform::environment_strings();
+  console::Firmware firmware;
+  if (options.arithmetic == "software") firmware.coprocessor_listed = false;
+  if (options.arithmetic == "hardware") {
+    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("NO87="); });
+  }
+  host.set_environment(std::move(environment));
+  host.set_firmware(firmware);
   // Both hold a frame buffer: they live on the heap, made before the scene
   // starts drawing.
   auto taker = std::make_unique<PictureTaker>(options.sweeps, gif.get());
-  auto program = std::make_unique<console::Program>(
-      console::ProgramServices{{engine.get()}, display, keyboard, host, taker.get()});
+  auto program = std::make_unique<console::Program>(console::ProgramServices{
+      {hardware.get(), software.get()}, display, keyboard, host, taker.get()});
   taker->watch(program->graphics());
   // The run stops at the poll after the chosen sweep (after sweep 1 for the
   // dots alone); after sweep 120 it ends by itself.
@@ -123,6 +140,9 @@ int main(int argc, char** argv) {
   app.add_option("--delay", options.delay_ms, "GIF frame delay in milliseconds")
       ->check(CLI::Range(0, 655350))
       ->capture_default_str();
+  app.add_option("--arithmetic", options.arithmetic,
+                 "hardware or software; default: as the program chooses (NO87 selects software)")
+      ->check(CLI::IsMember({"hardware", "software"}));
   app.set_version_flag("--version", std::string("arcdemo-render ") + ARCDEMO_VERSION);
   try {
     app.parse(argc, argv);

@@ -27,12 +27,11 @@ void Program::write_output(std::string_view bytes) {
   services_.host.write_output({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-// Software arithmetic runs on the software unit; until one is supplied, on
-// the coprocessor, which gives the same results.
+// Software arithmetic runs on the software unit, the coprocessor's on the
+// host's hardware unit; a missing one is a start-up failure.
 numeric::Engine* Program::choose_engine() {
   const ArithmeticUnits& units = services_.arithmetic;
-  if (run_time_state_.software_arithmetic && units.software != nullptr) return units.software;
-  return units.coprocessor;
+  return run_time_state_.software_arithmetic ? units.software : units.coprocessor;
 }
 
 void Program::start_up() {

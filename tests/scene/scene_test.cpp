@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/observed_display.h"
@@ -26,8 +27,9 @@ struct Finished {
   int polls;
 };
 
-Finished run_whole_scene() {
+Finished run_whole_scene(std::vector<std::string> environment = {}) {
   auto run = std::make_unique<ProgramRun<>>();
+  run->host.set_environment(std::move(environment));
   Finished finished{};
   run->keyboard.on_poll([&](int poll) {
     const auto& frame = run->program->graphics().frame_buffer;
@@ -57,6 +59,26 @@ TEST(WholeScene, DrawsTheGoldenPictureTwiceInOneProcess) {
     EXPECT_EQ(count_colour(finished.final_picture, 0), 225'823u);
     EXPECT_EQ(checksum(finished.final_picture), final_picture_checksum);
   }
+}
+
+// NO87 selects the software engine; every value, and so the picture, is the
+// same as on the hardware unit.
+TEST(WholeScene, SoftwareArithmeticDrawsTheSamePicture) {
+  ProgramRun<> run;
+  run.host.set_environment({"PATH=/bin", "NO87=", "HOME=/"});
+  std::uint64_t after_1 = 0;
+  std::uint64_t final_checksum = 0;
+  run.keyboard.on_poll([&](int poll) {
+    const auto& frame = run.program->graphics().frame_buffer;
+    if (poll == 1) after_1 = checksum(frame);
+    if (poll == 120) final_checksum = checksum(frame);
+  });
+  EXPECT_EQ(run.program->start_program(), 0);
+  EXPECT_TRUE(run.program->run_time_state().software_arithmetic);
+  EXPECT_EQ(run.program->run_time_state().coprocessor_type, 0);
+  EXPECT_EQ(after_1, sweep_1_picture_checksum);
+  EXPECT_EQ(final_checksum, final_picture_checksum);
+  EXPECT_EQ(run.host.output(), "") << "an empty NO87 value writes nothing";
 }
 
 TEST(WholeScene, DotsLieAtTheGeneratorsPlaces) {
