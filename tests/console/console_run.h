@@ -88,8 +88,9 @@ struct ConsoleRun {
     keyboard.log_calls_to(journal);
   }
 
-  // The program on the given units; by default the logging coprocessor.
-  std::uint8_t run() { return run_with({&engine, nullptr}); }
+  // The program on the given units; by default the logging unit stands for
+  // both the coprocessor and the software arithmetic.
+  std::uint8_t run() { return run_with({&engine, &engine}); }
   std::uint8_t run_with(console::ArithmeticUnits units) {
     program = std::make_unique<console::Program>(
         console::ProgramServices{units, display, keyboard, host, nullptr});
