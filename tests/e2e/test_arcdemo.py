@@ -38,7 +38,8 @@ class WindowTest(unittest.TestCase):
     def start(self, scale):
         env = harness.base_environment(**self.x.env(), ARCDEMO_SCALE=str(scale))
         process = subprocess.Popen([harness.ARCDEMO], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        self.addCleanup(process.stdout.close)
         window = self.x.find_window()
         self.assertIsNotNone(window, "no window appeared")
         return process, window
@@ -185,14 +186,16 @@ class NoDisplayTest(unittest.TestCase):
         terminal = harness.Terminal()
         try:
             before = terminal.settings()
-            process = terminal.start([harness.ARCDEMO], harness.base_environment())
+            process = terminal.start([harness.ARCDEMO], harness.base_environment(),
+                                     stderr=subprocess.DEVNULL)
             self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
-            self.assertRegex(terminal.output, REPORT.pattern)
+            self.assertRegex(terminal.shown(), b"^" + REPORT.pattern + re.escape(PROMPT))
             time.sleep(0.3)
             self.assertIsNone(process.poll(), "the prompt did not wait for a key")
             terminal.type(b" ")
             self.assertEqual(harness.wait(process, 10), 255)
-            self.assertTrue(terminal.read_output(0.2).endswith(PROMPT + b"\r\n"))
+            terminal.read_output(0.2)
+            self.assertTrue(terminal.shown().endswith(PROMPT + b"\r\n"))
             self.assertEqual(terminal.settings(), before)
         finally:
             terminal.close()
