@@ -36,7 +36,7 @@ DisplayLossContext* display_loss_context = nullptr;
 
 // The display can no longer show the mode: the run ends as after error 5,
 // with its report and, on the terminal, the prompt. Xlib's handler must not
-// return into Xlib, so the end happens here and the process exits from it.
+// return into Xlib, so the end happens here and the process leaves from it.
 void end_after_display_loss() {
   DisplayLossContext* context = display_loss_context;
   if (context == nullptr) return;
@@ -46,7 +46,9 @@ void end_after_display_loss() {
     context->program.run_time().raise_error(numeric::error::illegal_function_call);
   } catch (const console::ProgramEnd& end) {
     if (end.signal != 0) context->host.raise_termination_signal(end.signal);
-    std::exit(end.exit_status);
+    // The end's own steps are done. The display libraries' exit handlers
+    // would talk to the broken connection again, so none of them runs.
+    _exit(end.exit_status);
   }
 }
 
