@@ -74,6 +74,13 @@ void Program::start_up() {
 
   numbers_.emplace(*engine, run_time_);
   numbers_->reset_arithmetic();
+  // A unit that does not take the control state cannot give the system's
+  // results: the floating-point support is not loaded.
+  if (engine->control_word() != numeric::run_time_control_word ||
+      !engine->control_word_in_effect()) {
+    engine->shut_down();
+    run_time_.raise_error(error::floating_point_not_loaded);
+  }
   run_time_.attach_arithmetic(*numbers_);
   screen_.emplace(graphics_, *numbers_, services_.display, run_time_);
   state.coprocessor_type = state.software_arithmetic ? coprocessor::none : coprocessor::i387;

@@ -47,6 +47,9 @@ class Engine {
   virtual void reset(std::uint16_t control_word) = 0;
   virtual std::uint16_t control_word() const = 0;
   virtual void set_control_word(std::uint16_t control_word) = 0;
+  // Whether the unit really computes under control_word(); a hardware unit
+  // that did not take it says no.
+  virtual bool control_word_in_effect() const { return true; }
   // The flags raised since the last call; clears them.
   virtual unsigned take_flags() = 0;
   // Gives back what the unit took over from the host (the host's own

@@ -49,6 +49,11 @@ class HardwareEngine final : public Engine {
     set_control_word(control_word);
   }
   std::uint16_t control_word() const override { return control_word_; }
+  // Read back from the unit. Its mask bits are all set on purpose, and the
+  // reserved bit 6 always reads as 1.
+  bool control_word_in_effect() const override {
+    return (read_hardware_control_word() & ~0x007Fu) == (control_word_ & ~0x007Fu);
+  }
   void set_control_word(std::uint16_t control_word) override {
     control_word_ = control_word;
     load_hardware_control_word(static_cast<std::uint16_t>(control_word | 0x003F));

@@ -43,11 +43,17 @@ class JournalEngine final : public numeric::Engine {
     journal_.push_back("reset");
     unit_.reset(control_word);
   }
+  bool control_word_in_effect() const override {
+    return !refuses_control_word && unit_.control_word_in_effect();
+  }
   void shut_down() override {
     journal_.push_back("shut_down");
     unit_.shut_down();
   }
   std::uint16_t control_word() const override { return unit_.control_word(); }
+
+  // A unit that keeps its own control word whatever it is given.
+  bool refuses_control_word = false;
   void set_control_word(std::uint16_t word) override { unit_.set_control_word(word); }
   unsigned take_flags() override { return unit_.take_flags(); }
   numeric::Extended widen(numeric::Single v) override { return unit_.widen(v); }

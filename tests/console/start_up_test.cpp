@@ -113,6 +113,15 @@ TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
   }
 }
 
+TEST(StartUp, UnitThatRefusesTheControlStateIsNotLoaded) {
+  ConsoleRun run;
+  run.engine.refuses_control_word = true;
+  EXPECT_EQ(run.run(), 255);
+  EXPECT_EQ(run.host.output(), r6002);
+  EXPECT_FALSE(run.host.handlers_installed());
+  EXPECT_EQ(std::count(run.journal.begin(), run.journal.end(), "enter_mode"), 0);
+}
+
 TEST(StartUp, EnhancedKeyboardCountsOnlyOnModelsThatCarryItsData) {
   struct Case {
     std::uint8_t model;
