@@ -19,6 +19,8 @@ Extended Numbers::integral_toward(Extended a, Rounding rounding) {
 
 void Numbers::raise_pending() {
   const unsigned flags = engine_.take_flags();
+  // Only these three can become an error; most operations raise none.
+  if ((flags & (flag_invalid | flag_divide_by_zero | flag_overflow)) == 0) return;
   const unsigned unmasked = flags & ~engine_.control_word() & 0x3Fu;
   if (unmasked == 0) return;
   if ((unmasked & flag_divide_by_zero) != 0 && (unmasked & flag_invalid) == 0) {

@@ -5,6 +5,7 @@
 // give error 6, division by zero error 11. Denormal, underflow and inexact
 // results are delivered silently.
 
+#include <cmath>
 #include <cstdint>
 
 #include "numeric/engine.h"
@@ -47,7 +48,31 @@ class Numbers {
   // The same rule with the 32-bit range.
   std::int32_t to_int32(Extended a) { return checked(engine_.store_int32(a)); }
 
+  // to_int16(widen(value)) in one step. Under round to nearest a finite value
+  // of magnitude below 32767.5 raises nothing, so it is rounded here, ties to
+  // even, as the unit would round it; any other value goes through the unit.
+  std::int16_t single_to_int16(Single value) {
+    if (std::fabs(value) < 32767.5F && rounding_of(engine_.control_word()) == Rounding::nearest) {
+      return nearest_int16(value);
+    }
+    return to_int16(widen(value));
+  }
+
+  // Whether the unit computes as reset_arithmetic leaves it: to nearest with
+  // the 64-bit significand. Then a result that double precision gives
+  // exactly, or provably rounds to the same integer, need not use the unit.
+  bool rounds_to_nearest_extended() const { return (engine_.control_word() & 0x0F00u) == 0x0300u; }
+
  private:
+  static std::int16_t nearest_int16(Single value) {
+    // In double the fraction is exact, also below zero.
+    const double below = std::floor(static_cast<double>(value));
+    const double fraction = static_cast<double>(value) - below;
+    auto n = static_cast<std::int32_t>(below);
+    if (fraction > 0.5 || (fraction == 0.5 && (n & 1) != 0)) ++n;
+    return static_cast<std::int16_t>(n);
+  }
+
   Comparison compare(Extended a, Extended b);
   Extended integral_toward(Extended a, Rounding rounding);
   void raise_pending();
