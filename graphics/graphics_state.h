@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "graphics/arc_state.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
 
@@ -38,6 +39,7 @@ struct GraphicsState {
   // Set by every screen operation; tells the end of the program to give the
   // start-up screen back.
   bool screen_used = false;
+  ArcState arcs;
 };
 
 }  // namespace arcdemo::graphics

@@ -51,6 +51,10 @@ class Screen {
     state_.frame_buffer.set(x, y, state_.drawing_colour);
   }
 
+  // Which way draw_arc goes; the walk serves as the reference.
+  void set_arc_path(ArcPath path) { state_.arcs.path = path; }
+  ArcPath arc_path() const { return state_.arcs.path; }
+
   // Raises error 5 when no graphics mode is set.
   void require_graphics_mode();
   [[noreturn]] void raise_error(numeric::ErrorCode code) { errors_.raise_error(code); }
