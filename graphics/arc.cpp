@@ -30,8 +30,9 @@ constexpr Single aspect_scale = numeric::single_from_bits(0x47800000);   // 6553
 // in double (15 + 24 bits) and never lies halfway between two integers.
 std::int32_t octant_length(Numbers& numbers, std::int32_t r, bool in_double) {
   if (in_double) {
-    return static_cast<std::int32_t>(
-        std::lround(static_cast<double>(r) * static_cast<double>(inverse_sqrt2)));
+    // r is not negative, so adding a half and truncating rounds to nearest.
+    return static_cast<std::int32_t>(static_cast<double>(r) * static_cast<double>(inverse_sqrt2) +
+                                     0.5);
   }
   return numbers.to_int16(numbers.multiply(numbers.from_integer(r), numbers.widen(inverse_sqrt2)));
 }
@@ -94,7 +95,7 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const ClipWindow& clip = state.clip_window;
   figure.direct = clip.x_min <= figure.xc - rx && figure.xc + rx <= clip.x_max &&
                   clip.y_min <= figure.yc - ry && figure.yc + ry <= clip.y_max;
-  figure.limits = limits_for(screen, options, r, r45, fast);
+  find_limits(figure.limits, screen, options, r, r45, fast);
 
   if (fast && direct_path_applies(figure)) {
     draw_arc_direct(screen, figure);

@@ -38,8 +38,12 @@ std::vector<Single> scene_angles() {
 
 class LimitInDouble : public ScreenFixture {
  protected:
+  // The answer in double precision, or nullopt when declined.
   std::optional<LimitPosition> in_double(Single angle, std::int32_t r) {
-    return graphics::angle_to_position_in_double(state->arcs.angle_ratios, angle, r, r45_of(r));
+    const std::int32_t code =
+        graphics::angle_to_position_in_double(state->arcs.angle_ratios, angle, r, r45_of(r));
+    if (code == graphics::declined) return std::nullopt;
+    return LimitPosition{static_cast<std::uint16_t>(code), (code & graphics::radius_line_bit) != 0};
   }
   // The working precision's answer, or nullopt when it raises an error.
   std::optional<LimitPosition> in_working_precision(Single angle, std::int32_t r) {
@@ -85,16 +89,16 @@ TEST_F(LimitInDouble, AnyAngleAndRadiusGivesTheWorkingPrecisionsPosition) {
 
 TEST(PositionInDouble, LeavesSumsNearAHalfToTheWorkingPrecision) {
   const AngleRatio half{0, 0, 0.5};
-  EXPECT_EQ(graphics::position_in_double(half, 1, 1), std::nullopt);  // 0.5
-  EXPECT_EQ(graphics::position_in_double(half, 3, 2), std::nullopt);  // 1.5
+  EXPECT_EQ(graphics::position_in_double(half, 1, 1), graphics::declined);  // 0.5
+  EXPECT_EQ(graphics::position_in_double(half, 3, 2), graphics::declined);  // 1.5
   const AngleRatio near_half{0, 0, 0.5 + 0x1p-40};
-  EXPECT_EQ(graphics::position_in_double(near_half, 1, 1), std::nullopt);
+  EXPECT_EQ(graphics::position_in_double(near_half, 1, 1), graphics::declined);
   const AngleRatio clear_of_half{0, 0, 0.5 + 0x1p-20};
   EXPECT_EQ(graphics::position_in_double(clear_of_half, 1, 1), 1);
   // Octant 4 of radius 32767: 4 * 23170 wraps to the base 27144, and the sum
   // 27144 + 29490.3 leaves the 16-bit range.
   const AngleRatio beyond_range{0, 4, 0.9};
-  EXPECT_EQ(graphics::position_in_double(beyond_range, 32767, 23170), std::nullopt);
+  EXPECT_EQ(graphics::position_in_double(beyond_range, 32767, 23170), graphics::declined);
 }
 
 TEST(AngleRatioCache, ForgetsButNeverAnswersWrongly) {
