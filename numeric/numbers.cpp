@@ -7,9 +7,11 @@ void Numbers::reset_arithmetic() {
   engine_.take_flags();
 }
 
-Comparison Numbers::compare(Extended a, Extended b) { return checked(engine_.compare(a, b)); }
+Comparison Numbers::compare_on_unit(Extended a, Extended b) {
+  return checked(engine_.compare(a, b));
+}
 
-Extended Numbers::integral_toward(Extended a, Rounding rounding) {
+Extended Numbers::integral_on_unit(Extended a, Rounding rounding) {
   const std::uint16_t saved = engine_.control_word();
   engine_.set_control_word(with_rounding(saved, rounding));
   const Extended result = engine_.round_to_integral(a);
