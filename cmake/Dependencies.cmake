@@ -1,6 +1,7 @@
 # Third-party libraries, all from Debian's -dev packages.
 find_package(PkgConfig REQUIRED)
 find_package(PNG REQUIRED)
+find_package(GIF REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 if(ARCDEMO_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -16,7 +16,9 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // Whether an enhanced (101/102-key) keyboard is present.
+  // Whether an enhanced (101/102-key) keyboard is present: the firmware's
+  // keyboard data byte. Start-up reads it once; the poll then uses the
+  // enhanced rules for the codes E0h and F0h.
   virtual bool enhanced() const = 0;
   // Whether a key is waiting; never waits and takes nothing.
   virtual bool key_waiting() = 0;
@@ -26,6 +28,8 @@ class Keyboard {
   // Drops every key that is waiting.
   virtual void discard_waiting() = 0;
   // Waits for one key and takes it (used only by the prompt after an error).
+  // Returns at once, with any key, when the host has a termination request
+  // pending, so that the program can still end in order.
   virtual KeyPress wait_key() = 0;
 };
 

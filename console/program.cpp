@@ -1,25 +1,103 @@
 #include "console/program.h"
 
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/messages.h"
+#include "console/start_up.h"
+
 namespace arcdemo::console {
 
 Program::Program(ProgramServices services)
     : services_(services),
-      run_time_(run_time_state_, graphics_, services.display, services.keyboard, services.host),
-      numbers_(services.engine, run_time_),
-      screen_(graphics_, numbers_, services.display, run_time_) {}
+      run_time_(run_time_state_, graphics_, services.display, services.keyboard, services.host) {}
 
 std::uint8_t Program::start_program() {
-  run_time_state_.input_is_console = services_.host.input_is_console();
-  run_time_state_.output_is_console = services_.host.output_is_console();
-  numbers_.reset_arithmetic();
-  scene::SceneContext context{variables_, numbers_,  random_,
-                              screen_,    run_time_, services_.observer};
   try {
-    scene::run_scene(context);
+    start_up();
   } catch (const ProgramEnd& end) {
     end_ = end;
   }
+  if (end_.signal != 0) services_.host.raise_termination_signal(end_.signal);
   return end_.exit_status;
+}
+
+void Program::write_output(std::string_view bytes) {
+  services_.host.write_output({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// Software arithmetic runs on the software unit, the coprocessor's on the
+// host's hardware unit; a missing one is a start-up failure.
+numeric::Engine* Program::choose_engine() {
+  const ArithmeticUnits& units = services_.arithmetic;
+  return run_time_state_.software_arithmetic ? units.software : units.coprocessor;
+}
+
+void Program::start_up() {
+  Host& host = services_.host;
+  RunTimeState& state = run_time_state_;
+  const Firmware firmware = host.firmware();
+
+  // Nothing is saved yet, so R6004 ends at once.
+  switch (judge_system_version(firmware.system_version)) {
+    case VersionVerdict::return_at_once:
+      throw ProgramEnd{};
+    case VersionVerdict::too_old:
+      run_time_.raise_error(error::system_too_old);
+    case VersionVerdict::accepted:
+      break;
+  }
+
+  // The data area: the host gives the program its memory as it needs it,
+  // so there is no block to lay out or shrink.
+
+  variables_ = {};
+  state = {};
+  // Registered first, so that every end from here on runs it; it puts back
+  // only what has been saved by then.
+  run_time_.register_shut_down();
+
+  const std::vector<std::string> environment = host.environment();
+  if (const auto no87 = find_no87(environment)) {
+    if (!no87->empty()) {
+      write_output(*no87);
+      write_output("\r\n");
+    }
+    state.software_arithmetic = true;
+  } else {
+    state.software_arithmetic = !firmware.coprocessor_listed;
+  }
+  numeric::Engine* engine = choose_engine();
+  // A listed coprocessor that the host cannot give, or no unit at all.
+  if (engine == nullptr) run_time_.raise_error(error::floating_point_not_loaded);
+
+  numbers_.emplace(*engine, run_time_);
+  numbers_->reset_arithmetic();
+  run_time_.attach_arithmetic(*numbers_);
+  screen_.emplace(graphics_, *numbers_, services_.display, run_time_);
+  state.coprocessor_type = state.software_arithmetic ? coprocessor::none : coprocessor::i387;
+
+  host.install_handlers();
+  state.saved.handlers = true;
+  state.enhanced_keyboard =
+      enhanced_keyboard_present(firmware.machine_model, services_.keyboard.enhanced());
+  // The display is not asked anything here: it keeps the start-up screen
+  // until the scene selects its own.
+  state.input_is_console = host.input_is_console();
+  state.output_is_console = host.output_is_console();
+  host.save_break_checking();
+  state.saved.break_checking = true;
+  host.switch_break_checking_off();
+  run_time_.texts().release_all();
+  numbers_->reset_arithmetic();
+  state.error_code = 0;
+  state.exit_code = 0;
+
+  state.prepared = true;
+  scene::SceneContext context{variables_, *numbers_, random_,
+                              *screen_,   run_time_, services_.observer};
+  scene::run_scene(context);
 }
 
 }  // namespace arcdemo::console

@@ -3,6 +3,7 @@
 // that two runs in one process never see each other.
 
 #include <cstdint>
+#include <optional>
 
 #include "console/host.h"
 #include "console/keyboard.h"
@@ -16,8 +17,15 @@
 
 namespace arcdemo::console {
 
+// The arithmetic units that start-up chooses from; the caller owns them.
+// Both give the same results.
+struct ArithmeticUnits {
+  numeric::Engine* coprocessor = nullptr;  // the host's hardware unit; nullptr: none
+  numeric::Engine* software = nullptr;     // software arithmetic; nullptr: none supplied
+};
+
 struct ProgramServices {
-  numeric::Engine& engine;
+  ArithmeticUnits arithmetic;
   graphics::Display& display;
   Keyboard& keyboard;
   Host& host;
@@ -30,30 +38,38 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Prepares the run-time state and runs the scene; returns the exit status
-  // once the program has ended in order or after an error.
+  // The program's entry: start-up, then the scene. Returns the exit status
+  // once the program has ended, in order or after an error; an end asked for
+  // by a termination signal raises that signal through the host first. Runs
+  // once per Program, as a process runs once.
   std::uint8_t start_program();
 
-  // The most recent end (after start_program has returned).
+  // The end (after start_program has returned).
   const ProgramEnd& end() const { return end_; }
 
   const graphics::GraphicsState& graphics() const { return graphics_; }
   const numeric::RandomState& random() const { return random_; }
   const RunTimeState& run_time_state() const { return run_time_state_; }
   const scene::SceneVariables& variables() const { return variables_; }
-  graphics::Screen& screen() { return screen_; }
-  numeric::Numbers& numbers() { return numbers_; }
   RunTime& run_time() { return run_time_; }
+  // The arithmetic and the screen exist once start-up has installed the
+  // arithmetic.
+  numeric::Numbers& numbers() { return numbers_.value(); }
+  graphics::Screen& screen() { return screen_.value(); }
 
  private:
+  [[noreturn]] void start_up();
+  numeric::Engine* choose_engine();
+  void write_output(std::string_view bytes);
+
   ProgramServices services_;
   RunTimeState run_time_state_;
   graphics::GraphicsState graphics_;
   numeric::RandomState random_;
   scene::SceneVariables variables_;
   RunTime run_time_;
-  numeric::Numbers numbers_;
-  graphics::Screen screen_;
+  std::optional<numeric::Numbers> numbers_;
+  std::optional<graphics::Screen> screen_;
   ProgramEnd end_;
 };
 

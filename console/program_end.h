@@ -11,6 +11,9 @@ namespace arcdemo::console {
 struct ProgramEnd {
   std::uint8_t exit_status = 0;
   numeric::ErrorCode error_code = 0;  // the error being reported, 0 for an orderly end
+  // A termination signal that asked for the end; the entry raises it again
+  // once the end's steps are done. 0: none.
+  int signal = 0;
 };
 
 }  // namespace arcdemo::console

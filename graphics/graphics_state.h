@@ -39,6 +39,8 @@ struct GraphicsState {
   // Set by every screen operation; tells the end of the program to give the
   // start-up screen back.
   bool screen_used = false;
+  // Pixel writes made so far, those that repeat a colour included.
+  std::uint64_t pixel_writes = 0;
   ArcState arcs;
 };
 

@@ -27,7 +27,7 @@ struct ModeDescriptor {
   std::uint16_t inverse_aspect_times_256;  // 256 / aspect
 };
 
-constexpr ModeDescriptor mode_12{
+inline constexpr ModeDescriptor mode_12{
     .mode_number = 12,
     .width_px = screen_width,
     .height_px = screen_height,
@@ -53,7 +53,7 @@ struct Rgb8 {
 
 using Palette = std::array<Rgb6, 16>;
 
-constexpr Palette default_palette{{
+inline constexpr Palette default_palette{{
     {0, 0, 0},     // 0 black
     {0, 0, 42},    // 1 blue
     {0, 42, 0},    // 2 green

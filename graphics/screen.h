@@ -49,6 +49,7 @@ class Screen {
   // A pixel already known to lie inside clip_window.
   void write_pixel(std::int32_t x, std::int32_t y) {
     state_.frame_buffer.set(x, y, state_.drawing_colour);
+    ++state_.pixel_writes;
   }
 
   // Which way draw_arc goes; the walk serves as the reference.

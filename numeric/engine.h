@@ -49,6 +49,9 @@ class Engine {
   virtual void set_control_word(std::uint16_t control_word) = 0;
   // The flags raised since the last call; clears them.
   virtual unsigned take_flags() = 0;
+  // Gives back what the unit took over from the host (the host's own
+  // control word). A later reset takes the unit over again.
+  virtual void shut_down() {}
 
   // Exact conversions into the working precision.
   virtual Extended widen(Single value) = 0;

@@ -41,6 +41,7 @@ class HardwareEngine final : public Engine {
  public:
   HardwareEngine() : host_control_word_(read_hardware_control_word()) {}
   ~HardwareEngine() override { load_hardware_control_word(host_control_word_); }
+  void shut_down() override { load_hardware_control_word(host_control_word_); }
 
   void reset(std::uint16_t control_word) override {
     asm volatile("fninit");
@@ -88,8 +89,9 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended subtract(Extended a, Extended b) override {
-    // GNU as swaps the AT&T names of the popping forms: "fsubp" stores
-    // st(0) - st(1) into st(1) and pops.
+    // a is st(0), b is st(1). The assembler's fsubp (opcode DE E1, which the
+    // Intel manuals call FSUBRP) stores st(0) - st(1) into st(1) and pops;
+    // its fsubrp would give b - a.
     long double r = 0.0L;
     asm volatile("fsubp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);
@@ -100,7 +102,7 @@ class HardwareEngine final : public Engine {
     return from_native(r);
   }
   Extended divide(Extended a, Extended b) override {
-    // As with subtraction, "fdivp" stores st(0) / st(1) into st(1) and pops.
+    // As in subtract: fdivp (DE F1) stores st(0) / st(1) into st(1) and pops.
     long double r = 0.0L;
     asm volatile("fdivp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
     return from_native(r);

@@ -22,6 +22,8 @@ class Numbers {
 
   // Empties the unit and puts the run-time control state into effect.
   void reset_arithmetic();
+  // The end of the program: the unit gives the host its state back.
+  void shut_down_arithmetic() { engine_.shut_down(); }
 
   // Each operation takes the shortcut of exact_double.h where operands and
   // result are exact doubles, and goes to the unit otherwise. Sums and

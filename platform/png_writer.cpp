@@ -1,31 +1,19 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace arcdemo::platform {
 
 namespace {
-
-std::string directory_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string base_name_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Encodes into an open file; returns an error text, empty on success.
 std::string encode(FILE* file, const graphics::FrameBuffer& frame_buffer,
@@ -70,37 +58,18 @@ std::string encode(FILE* file, const graphics::FrameBuffer& frame_buffer,
 
 PngResult write_png(const std::string& path, const graphics::FrameBuffer& frame_buffer,
                     const graphics::Palette& palette, int scale) {
-  std::string temporary = directory_of(path) + "/." + base_name_of(path) + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int descriptor = mkstemp(name.data());
-  if (descriptor < 0) {
+  AtomicFile output(path);
+  if (output.descriptor() < 0) return {false, output.error()};
+  const int descriptor = dup(output.descriptor());
+  FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    if (descriptor >= 0) close(descriptor);
     return {false, "cannot write " + path + ": " + std::strerror(errno)};
   }
-  temporary.assign(name.data());
-  FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    const int saved = errno;
-    close(descriptor);
-    unlink(temporary.c_str());
-    return {false, "cannot write " + path + ": " + std::strerror(saved)};
-  }
   std::string failure = encode(file, frame_buffer, palette, scale);
-  if (failure.empty() && std::fflush(file) != 0) failure = std::strerror(errno);
-  if (failure.empty() && fsync(fileno(file)) != 0 && errno != EINVAL)
-    failure = std::strerror(errno);
   if (std::fclose(file) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    failure = std::strerror(errno);
-  }
-  if (!failure.empty()) {
-    unlink(temporary.c_str());
-    return {false, "cannot write " + path + ": " + failure};
-  }
-  // mkstemp makes the file private; a picture is an ordinary file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(path.c_str(), 0666 & ~mask);
+  if (!failure.empty()) return {false, "cannot write " + path + ": " + failure};
+  if (!output.commit()) return {false, output.error()};
   return {true, {}};
 }
 

@@ -32,6 +32,12 @@ class ScreenFixture : public ::testing::Test {
     return -1;
   }
 
+  std::size_t count_of(graphics::ColourIndex colour) const {
+    std::size_t count = 0;
+    for (const auto pixel : state->frame_buffer.pixels) count += pixel == colour ? 1u : 0u;
+    return count;
+  }
+
   std::set<std::pair<int, int>> pixels_of(graphics::ColourIndex colour) const {
     std::set<std::pair<int, int>> pixels;
     for (int y = 0; y < graphics::screen_height; ++y) {

@@ -1,0 +1,41 @@
+#pragma once
+// Slows the drawing down so that one sweep of arcs lasts at least a given
+// time, the waiting spread evenly over the drawing operations (a dot or an
+// arc each), so the picture grows smoothly instead of in bursts.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace arcdemo::platform {
+
+class DrawPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Drawing operations in one sweep: its 628 arcs.
+  static constexpr std::int64_t operations_per_sweep = 628;
+  // Waits shorter than this are put off and added to a later one, because
+  // the system's sleep is not finer.
+  static constexpr Clock::duration shortest_wait = std::chrono::milliseconds(1);
+  // Lagging further behind than this (the machine was busy, the window was
+  // being dragged) starts the schedule afresh instead of catching up at full
+  // speed.
+  static constexpr Clock::duration largest_lag = std::chrono::milliseconds(100);
+
+  // sweep_ms 0: no pacing.
+  explicit DrawPacer(int sweep_ms);
+
+  bool active() const { return sweep_ns_ > 0; }
+
+  // Records one drawing operation finished at `now`. Returns the moment to
+  // wait for before the next one, or none when no wait is due yet.
+  std::optional<Clock::time_point> after_operation(Clock::time_point now);
+
+ private:
+  std::int64_t sweep_ns_ = 0;
+  std::optional<Clock::time_point> schedule_start_;
+  std::int64_t operations_since_start_ = 0;
+};
+
+}  // namespace arcdemo::platform

@@ -1,0 +1,45 @@
+#pragma once
+// The environment variables that tune the window, read as plain strings so
+// that their parsing can be checked without a process environment:
+//   ARCDEMO_SCALE=K        the window starts at K times 640x480 (K = 1..8)
+//   ARCDEMO_FULLSCREEN=1   the picture fills the desktop
+//   ARCDEMO_SWEEP_MS=N     each sweep of arcs takes at least N milliseconds
+// A value that cannot be used is ignored with a one-line warning.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arcdemo::platform {
+
+struct WindowSettings {
+  std::optional<int> scale;  // none: chosen from the desktop's size
+  bool fullscreen = false;
+  int sweep_ms = 0;  // 0: draw as fast as possible
+  friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
+// A variable's value, or none when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string_view>(std::string_view name)>;
+
+struct ParsedWindowSettings {
+  WindowSettings settings;
+  std::vector<std::string> warnings;  // one line each, without a line end
+};
+
+ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup);
+
+// Reads the process environment; each warning goes to `warnings` as a line.
+WindowSettings window_settings_from_environment(std::ostream& warnings);
+
+// Whether the video driver SDL started counts as a real display. SDL falls
+// back to drivers that show nothing ("offscreen", "dummy") when it reaches no
+// display; those count only when the user named them in SDL_VIDEODRIVER (a
+// comma-separated list), which is how a run without a screen is asked for.
+bool video_driver_shows_picture(std::string_view current_driver,
+                                std::optional<std::string_view> requested_drivers);
+
+}  // namespace arcdemo::platform

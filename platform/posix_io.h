@@ -1,0 +1,44 @@
+#pragma once
+// Standard input, standard output and the environment of the process.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arcdemo::platform {
+
+enum class InputResult {
+  byte,          // `value` holds the byte read
+  end_of_input,  // the source has no more bytes
+  failed,        // the read failed (a closed descriptor among others)
+  interrupted,   // a termination signal arrived: see pending_termination()
+};
+
+struct InputByte {
+  InputResult result = InputResult::failed;
+  std::uint8_t value = 0;
+};
+
+// Reads one byte, waiting as long as the source needs. Interruptions by
+// signals other than the termination signals are retried.
+InputByte read_byte(int fd);
+InputByte read_stdin_byte();
+
+// Writes all bytes, continuing after interruptions and partial writes.
+// Gives false when a write failed (a closed pipe, a full disk, a closed
+// descriptor) or a termination signal arrived; callers that have no use for
+// a failure may ignore it.
+bool write_all(int fd, std::span<const std::uint8_t> bytes);
+bool write_stdout(std::span<const std::uint8_t> bytes);
+bool write_stdout(std::string_view text);
+
+bool is_terminal(int fd);
+bool stdin_is_terminal();
+bool stdout_is_terminal();
+
+// The environment strings ("NAME=value") in the order the process got them.
+std::vector<std::string> environment_strings();
+
+}  // namespace arcdemo::platform

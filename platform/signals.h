@@ -1,0 +1,60 @@
+#pragma once
+// How the process answers signals.
+//
+// SIGINT never interrupts the program: its handler returns at once (the
+// terminal's Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a
+// write to a closed pipe just fails.
+//
+// SIGTERM, SIGHUP and SIGQUIT end the program in order. A handler cannot run
+// the program's end itself, so the work is split:
+//   1. The handler records the signal (pending_termination()), puts the
+//      held terminal's settings back at once (tcsetattr is safe there) and
+//      starts a grace timer.
+//   2. The program looks at pending_termination() at its next check (after
+//      each key poll, and when a wait or a read reports that it was
+//      interrupted), runs its end (display closed, terminal restored) and
+//      calls die_by_signal(), so that the process ends as the signal's
+//      default action ends it.
+//   3. When the program does not get there within the grace time (it may be
+//      stuck in a library), the timer ends the process by the signal.
+// A second termination signal ends the process at once. Their handlers do
+// not restart interrupted calls, so a blocking read returns to the program.
+//
+// SIGTSTP puts the terminal's settings back before the process stops;
+// SIGCONT puts the key mode back in force unless a termination is pending.
+
+#include <chrono>
+#include <memory>
+
+namespace arcdemo::platform {
+
+// Installs the handlers above for as long as it lives; one at a time.
+class ProcessSignals {
+ public:
+  // Throws std::logic_error when another ProcessSignals is alive.
+  explicit ProcessSignals(std::chrono::seconds grace = std::chrono::seconds{2});
+  // Puts back the dispositions found, stops the grace timer and forgets a
+  // pending termination: look at pending_termination() before.
+  ~ProcessSignals();
+  ProcessSignals(const ProcessSignals&) = delete;
+  ProcessSignals& operator=(const ProcessSignals&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// The termination signal that arrived (SIGTERM, SIGHUP or SIGQUIT), or 0.
+int pending_termination() noexcept;
+
+// Waits until `fd` is ready for `events` (poll(2) flags) or a termination
+// signal is pending, without a moment in which such a signal could arrive
+// unnoticed. The poll result flags, or 0 when a termination is pending.
+short wait_unless_terminated(int fd, short events) noexcept;
+
+// Ends the process the way the signal's default action does (after putting
+// a held terminal's settings back); exits with 128 + the number should the
+// signal not end it.
+[[noreturn]] void die_by_signal(int signal_number) noexcept;
+
+}  // namespace arcdemo::platform

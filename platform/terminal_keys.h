@@ -1,0 +1,98 @@
+#pragma once
+// Turning the bytes a terminal sends for one key into a PC key press. The
+// decoder itself is pure (bytes in, key out); the table of sequences comes
+// from the terminal's terminfo description plus the sequences common
+// terminals send whatever their description says.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+
+namespace arcdemo::platform {
+
+// Byte sequences of a terminal's keys, each with the PC key it stands for.
+class KeySequenceTable {
+ public:
+  struct Match {
+    console::KeyPress key;
+    std::size_t length = 0;  // 0: no sequence matched
+  };
+
+  // Adds a sequence. An empty sequence, or one that is already present, is
+  // ignored: the first description of a sequence wins.
+  void add(std::string_view bytes, console::KeyPress key);
+
+  // The longest sequence that `bytes` starts with.
+  Match longest_match(std::span<const std::uint8_t> bytes) const;
+  // Whether `bytes` is the beginning of a longer sequence of the table.
+  bool is_proper_prefix(std::span<const std::uint8_t> bytes) const;
+
+  std::size_t size() const { return sequences_.size(); }
+
+ private:
+  std::map<std::string, console::KeyPress, std::less<>> sequences_;
+  std::size_t longest_ = 0;
+};
+
+// Looks up a string capability of a terminal description ("kf1", "kcuu1",
+// "kUP5"); nullopt when the description has none.
+using CapabilityLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The sequences the description tells (function keys with their shifted,
+// control and alternate variants, cursor and editing keys, back-tab, keypad
+// enter, backspace), followed by the common sequences.
+KeySequenceTable key_table_from_description(const CapabilityLookup& lookup);
+
+// Sequences that xterm-like, VT100/VT220 and Linux console terminals send:
+// cursor keys in both cursor-key modes, editing keys, F1..F12 with the
+// xterm modifier parameters, back-tab, the application keypad, and 7Fh as
+// backspace. Terminal descriptions list the keypad-transmit forms only,
+// while a terminal that was never switched to that mode sends the others.
+KeySequenceTable common_key_table();
+
+// The table for the terminal named `term_name` (nullptr: the TERM of the
+// environment) from its terminfo entry; the common sequences alone when the
+// entry cannot be loaded. `fd` is the terminal's descriptor (only looked at
+// by the terminfo loader, never written).
+KeySequenceTable load_key_table(const char* term_name, int fd);
+
+struct DecodedKey {
+  console::KeyPress key;
+  std::size_t length = 0;  // bytes of the input that belong to the key
+};
+
+// Decodes one key from the bytes a terminal sent. Any byte input is
+// accepted; a non-empty input always gives a key of length 1 or more, and
+// never the zero key (0, 0) that only Ctrl+Break produces on a PC.
+class KeyDecoder {
+ public:
+  // A key is never longer; a reader stops collecting bytes there.
+  static constexpr std::size_t max_key_length = 32;
+
+  explicit KeyDecoder(KeySequenceTable table) : table_(std::move(table)) {}
+
+  // Whether `bytes`, the start of one key as read so far, could continue
+  // into a longer key, so that a reader should look for one more byte.
+  bool wants_more(std::span<const std::uint8_t> bytes) const;
+
+  // The first key of `bytes`. Bytes past its length belong to later keys.
+  DecodedKey decode(std::span<const std::uint8_t> bytes) const;
+
+ private:
+  DecodedKey decode_escape(std::span<const std::uint8_t> bytes) const;
+
+  KeySequenceTable table_;
+};
+
+// The code page 437 byte of a Unicode character; nullopt when the code page
+// has no such character. Characters below 80h are their own code.
+std::optional<std::uint8_t> code_page_437_byte(char32_t character);
+
+}  // namespace arcdemo::platform

@@ -1,0 +1,18 @@
+#pragma once
+// What happens when the connection to the X server breaks in mid-run (the
+// server ends, the network goes away). Xlib then ends the process itself,
+// with exit status 1, right after its handler returns; atexit handlers run.
+// The action set here runs first, so it can restore the terminal and end the
+// process its own way.
+
+namespace arcdemo::platform {
+
+using DisplayLostAction = void (*)();
+
+// Replaces the action; null leaves only the one-line message on stderr.
+void set_display_lost_action(DisplayLostAction action);
+
+// Installs the handler into Xlib. Done by the window when SDL runs on X11.
+void watch_x11_connection();
+
+}  // namespace arcdemo::platform

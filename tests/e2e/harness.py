@@ -1,0 +1,196 @@
+"""Helpers for running the real arcdemo binary: an X server of its own, a
+pseudo-terminal, screenshots and the golden pictures."""
+
+import fcntl
+import os
+import pty
+import select
+import signal
+import subprocess
+import tempfile
+import termios
+import time
+
+ARCDEMO = os.environ.get("ARCDEMO", "arcdemo")
+ARCDEMO_RENDER = os.environ.get("ARCDEMO_RENDER", "arcdemo-render")
+
+
+def base_environment(**extra):
+    """The environment of a run: no display unless one is given."""
+    env = {
+        key: value
+        for key, value in os.environ.items()
+        if key not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "NO87", "XAUTHORITY")
+        and not key.startswith("ARCDEMO_")
+    }
+    env.setdefault("TERM", "xterm")
+    env.update({key: value for key, value in extra.items() if value is not None})
+    return env
+
+
+class XServer:
+    """An Xvfb of the test's own, on a display number it picks itself."""
+
+    def __init__(self, width=1600, height=1200):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
+
+    def env(self):
+        return {"DISPLAY": self.display}
+
+    def find_window(self, timeout=20):
+        """The id of the arcdemo window once it is mapped, or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "arcdemo"],
+                env=base_environment(**self.env()), capture_output=True, text=True)
+            ids = found.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.05)
+        return None
+
+    def window_exists(self):
+        found = subprocess.run(["xdotool", "search", "--name", "arcdemo"],
+                               env=base_environment(**self.env()), capture_output=True, text=True)
+        return bool(found.stdout.split())
+
+    def screenshot(self, window_id):
+        """(width, height, rgb bytes) of a window's content."""
+        shot = subprocess.run(["import", "-window", window_id, "-depth", "8", "rgb:-"],
+                              env=base_environment(**self.env()), capture_output=True, check=True)
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window_id],
+                                  env=base_environment(**self.env()), capture_output=True,
+                                  text=True, check=True).stdout
+        size = geometry.split("Geometry:")[1].split()[0]
+        width, height = (int(v) for v in size.split("x"))
+        return width, height, shot.stdout
+
+
+def golden_rgb(sweeps, directory):
+    """The renderer's picture after `sweeps` sweeps, as 640x480 RGB bytes."""
+    path = os.path.join(directory, f"golden-{sweeps}.png")
+    subprocess.run([ARCDEMO_RENDER, "--sweeps", str(sweeps), "--output", path], check=True)
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True).stdout
+
+
+class Terminal:
+    """A pseudo-terminal whose slave side is the program's controlling
+    terminal, standard input, output and error."""
+
+    def __init__(self):
+        self.master, self.slave = pty.openpty()
+        os.set_blocking(self.master, False)
+        self.output = b""
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def read_output(self, wait=0.0):
+        deadline = time.monotonic() + wait
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+                if chunk:
+                    self.output += chunk
+                    continue
+            except (BlockingIOError, OSError):
+                pass
+            if time.monotonic() >= deadline:
+                return self.output
+            time.sleep(0.02)
+
+    def wait_for_output(self, text, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.read_output():
+                return True
+            time.sleep(0.02)
+        return False
+
+    def pending_input(self):
+        """What is still waiting in the terminal's input, read without
+        waiting (the settings are switched for the read and put back)."""
+        saved = termios.tcgetattr(self.slave)
+        raw = list(saved)
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6] = list(raw[6])
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        try:
+            data = b""
+            while True:
+                chunk = os.read(self.slave, 1024)
+                if not chunk:
+                    return data
+                data += chunk
+        finally:
+            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
+
+    def start(self, argv, env):
+        slave = self.slave
+
+        def become_session_leader():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        return subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
+                                preexec_fn=become_session_leader)
+
+    def close(self):
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+def wait(process, timeout=60):
+    """The process's exit status; a negative number is the signal that ended it."""
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise
+
+
+def scratch_directory():
+    return tempfile.TemporaryDirectory(prefix="arcdemo-e2e-")

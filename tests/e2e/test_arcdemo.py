@@ -1,0 +1,232 @@
+"""arcdemo as its users run it: the real binary in a window of its own X
+server, on a pseudo-terminal, with redirected input and output."""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+
+CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "close_window")
+REPORT = re.compile(rb"\r\nIllegal function call in module ARCDEMO  at address "
+                    rb"[0-9A-F]{4}:[0-9A-F]{4}\r\n")
+PROMPT = b"\r\nHit any key to return to system"
+F1 = b"\x1bOP"
+CTRL_C = b"\x03"
+
+
+class WindowTest(unittest.TestCase):
+    """The window under Xvfb, with standard input a pipe the test holds
+    open: the program draws sweep 1 and then waits in its poll."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+        cls.scratch = harness.scratch_directory()
+        cls.golden_1 = harness.golden_rgb(1, cls.scratch.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+        cls.scratch.cleanup()
+
+    def start(self, scale):
+        env = harness.base_environment(**self.x.env(), ARCDEMO_SCALE=str(scale))
+        process = subprocess.Popen([harness.ARCDEMO], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        window = self.x.find_window()
+        self.assertIsNotNone(window, "no window appeared")
+        return process, window
+
+    def stable_screenshot(self, window, expected_size):
+        """The window's content once two screenshots in a row agree."""
+        previous = None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            shot = self.x.screenshot(window)
+            if shot[:2] == expected_size and shot == previous:
+                return shot
+            previous = shot
+            time.sleep(0.2)
+        self.fail(f"the window did not settle at {expected_size}: last {previous[:2]}")
+
+    def test_sweep_one_shows_pixel_for_pixel_and_a_byte_ends_the_run(self):
+        process, window = self.start(scale=1)
+        _, _, rgb = self.stable_screenshot(window, (640, 480))
+        self.assertEqual(rgb, self.golden_1, "the window differs from the golden picture")
+        process.stdin.write(b"x")
+        process.stdin.close()
+        self.assertEqual(harness.wait(process), 0)
+        self.assertEqual(process.stdout.read(), b"")
+        self.assertFalse(self.x.window_exists(), "the window stayed after the end")
+
+    def test_scale_two_makes_every_pixel_a_two_by_two_block(self):
+        process, window = self.start(scale=2)
+        width, height, rgb = self.stable_screenshot(window, (1280, 960))
+        row = width * 3
+        reduced = bytearray()
+        for y in range(0, height, 2):
+            for x in range(0, width, 2):
+                at = y * row + x * 3
+                pixel = rgb[at:at + 3]
+                for dy, dx in ((0, 1), (1, 0), (1, 1)):
+                    other = (y + dy) * row + (x + dx) * 3
+                    self.assertEqual(rgb[other:other + 3], pixel, f"block at {x},{y}")
+                reduced += pixel
+        self.assertEqual(bytes(reduced), self.golden_1)
+        process.stdin.close()
+        self.assertEqual(harness.wait(process), 0, "end of input ends in order")
+
+    def test_closing_the_window_ends_in_order(self):
+        terminal = harness.Terminal()
+        try:
+            before = terminal.settings()
+            env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="1000")
+            process = terminal.start([harness.ARCDEMO], env)
+            window = self.x.find_window()
+            self.assertIsNotNone(window)
+            subprocess.run([CLOSE_WINDOW, window], env=harness.base_environment(**self.x.env()),
+                           check=True)
+            self.assertEqual(harness.wait(process, 30), 0)
+            self.assertEqual(terminal.settings(), before)
+        finally:
+            terminal.close()
+
+
+class TerminalTest(unittest.TestCase):
+    """The program on a pseudo-terminal, drawing without a window on
+    purpose (SDL's offscreen driver), paced so that sweeps can be told apart
+    by time: each lasts a second."""
+
+    SWEEP_S = 1.0
+
+    def setUp(self):
+        self.terminal = harness.Terminal()
+        self.before = self.terminal.settings()
+
+    def tearDown(self):
+        self.terminal.close()
+
+    def start(self, **extra):
+        env = harness.base_environment(SDL_VIDEODRIVER="offscreen",
+                                       ARCDEMO_SWEEP_MS=str(int(self.SWEEP_S * 1000)), **extra)
+        self.started = time.monotonic()
+        return self.terminal.start([harness.ARCDEMO], env)
+
+    def assert_ended_after_sweep(self, process, sweep, status=0):
+        self.assertEqual(harness.wait(process), status)
+        elapsed = time.monotonic() - self.started
+        # The sweep in which the key came is drawn whole, and no other.
+        self.assertGreater(elapsed, (sweep - 0.1) * self.SWEEP_S)
+        self.assertLess(elapsed, (sweep + 0.9) * self.SWEEP_S)
+        self.assertEqual(self.terminal.settings(), self.before, "terminal settings changed")
+
+    def test_a_key_typed_before_the_start_ends_the_run_after_sweep_one(self):
+        self.terminal.type(b"k")
+        process = self.start()
+        self.assert_ended_after_sweep(process, 1)
+
+    def test_ctrl_c_and_f1_typed_during_a_sweep_end_the_run_after_it(self):
+        for key in (CTRL_C, F1):
+            with self.subTest(key=key):
+                process = self.start()
+                time.sleep(1.5 * self.SWEEP_S)
+                self.terminal.type(key)
+                self.assert_ended_after_sweep(process, 2)
+
+    def test_keys_after_the_ending_key_stay_for_the_next_program(self):
+        self.terminal.type(b"q" + F1 + b"zz")
+        process = self.start()
+        self.assert_ended_after_sweep(process, 1)
+        self.assertEqual(self.terminal.pending_input(), F1 + b"zz")
+
+    def test_interrupt_signal_does_not_end_a_sweep(self):
+        process = self.start()
+        time.sleep(0.3)
+        process.send_signal(signal.SIGINT)
+        time.sleep(1.2 * self.SWEEP_S)
+        self.assertIsNone(process.poll(), "SIGINT ended the run")
+        self.terminal.type(b"k")
+        self.assert_ended_after_sweep(process, 2)
+
+    def test_termination_signals_end_in_order_and_put_the_terminal_back(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number.name):
+                process = self.start()
+                time.sleep(0.5)
+                process.send_signal(number)
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertEqual(self.terminal.settings(), self.before)
+
+    def test_the_last_sweep_ends_with_status_zero(self):
+        process = self.terminal.start(
+            [harness.ARCDEMO], harness.base_environment(SDL_VIDEODRIVER="offscreen"))
+        self.assertEqual(harness.wait(process, 120), 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertEqual(self.terminal.read_output(0.1), b"")
+
+
+class NoDisplayTest(unittest.TestCase):
+    """No display to be had: DISPLAY and WAYLAND_DISPLAY unset, no driver
+    asked for."""
+
+    def test_report_on_redirected_output_has_no_prompt(self):
+        result = subprocess.run([harness.ARCDEMO], stdin=subprocess.DEVNULL,
+                                capture_output=True, env=harness.base_environment(), timeout=30)
+        self.assertEqual(result.returncode, 255)
+        self.assertRegex(result.stdout, b"^" + REPORT.pattern + b"$")
+
+    def test_report_on_the_terminal_prompts_and_one_key_ends_it(self):
+        terminal = harness.Terminal()
+        try:
+            before = terminal.settings()
+            process = terminal.start([harness.ARCDEMO], harness.base_environment())
+            self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
+            self.assertRegex(terminal.output, REPORT.pattern)
+            time.sleep(0.3)
+            self.assertIsNone(process.poll(), "the prompt did not wait for a key")
+            terminal.type(b" ")
+            self.assertEqual(harness.wait(process, 10), 255)
+            self.assertTrue(terminal.read_output(0.2).endswith(PROMPT + b"\r\n"))
+            self.assertEqual(terminal.settings(), before)
+        finally:
+            terminal.close()
+
+
+class RedirectedInputTest(unittest.TestCase):
+    def run_with_input(self, data, **extra):
+        with harness.scratch_directory() as directory:
+            path = os.path.join(directory, "input")
+            with open(path, "wb") as file:
+                file.write(data)
+            with open(path, "rb") as stdin:
+                started = time.monotonic()
+                result = subprocess.run(
+                    [harness.ARCDEMO], stdin=stdin, capture_output=True, timeout=60,
+                    env=harness.base_environment(SDL_VIDEODRIVER="offscreen",
+                                                 ARCDEMO_SWEEP_MS="1000", **extra))
+                return result, time.monotonic() - started
+
+    def test_empty_and_one_byte_input_end_after_sweep_one(self):
+        for data in (b"", b"x"):
+            with self.subTest(data=data):
+                result, elapsed = self.run_with_input(data)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, b"")
+                self.assertGreater(elapsed, 0.9)
+                self.assertLess(elapsed, 1.9)
+
+    def test_no87_value_is_written_before_the_scene(self):
+        result, _ = self.run_with_input(b"", NO87="   ok")
+        self.assertEqual(result.stdout, b"ok\r\n")
+        result, _ = self.run_with_input(b"", NO87="")
+        self.assertEqual(result.stdout, b"")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
