@@ -25,9 +25,10 @@ class Draws {
  public:
   explicit Draws(std::uint64_t seed) : generator_(seed) {}
   double uniform() { return static_cast<double>(generator_() >> 11) * 0x1p-53; }
+  // low..high, both included; the span is taken unsigned, so 0..INT64_MAX fits.
   std::int64_t between(std::int64_t low, std::int64_t high) {
-    return low +
-           static_cast<std::int64_t>(generator_() % static_cast<std::uint64_t>(high - low + 1));
+    const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + generator_() % (span + 1));
   }
   bool chance(double p) { return uniform() < p; }
 
