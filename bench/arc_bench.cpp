@@ -167,6 +167,9 @@ BENCHMARK(BM_LimitPositions)->Unit(benchmark::kMillisecond);
 // The console table, then the ratios of the best time per iteration.
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the figures usually end up in logs.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
