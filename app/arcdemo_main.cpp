@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -18,10 +19,42 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
+#include "platform/x11_connection.h"
+
+namespace {
+
+using namespace arcdemo;
+
+// What the display-lost action needs. Xlib calls that action with no
+// context of its own, so the one run of this process is reachable here.
+struct DisplayLossContext {
+  platform::SdlWindow& window;
+  console::Program& program;
+  console::Host& host;
+};
+DisplayLossContext* display_loss_context = nullptr;
+
+// The display can no longer show the mode: the run ends as after error 5,
+// with its report and, on the terminal, the prompt. Xlib's handler must not
+// return into Xlib, so the end happens here and the process leaves from it.
+void end_after_display_loss() {
+  DisplayLossContext* context = display_loss_context;
+  if (context == nullptr) return;
+  display_loss_context = nullptr;
+  context->window.forget_display();
+  try {
+    context->program.run_time().raise_error(numeric::error::illegal_function_call);
+  } catch (const console::ProgramEnd& end) {
+    if (end.signal != 0) context->host.raise_termination_signal(end.signal);
+    // The end's own steps are done. The display libraries' exit handlers
+    // would talk to the broken connection again, so none of them runs.
+    _exit(end.exit_status);
+  }
+}
+
+}  // namespace
 
 int main() {
-  using namespace arcdemo;
-
   platform::PosixHost host;
   platform::SdlWindow window(platform::window_settings_from_environment(std::cerr));
   std::unique_ptr<platform::TerminalKeyboard> terminal_keys;
@@ -34,7 +67,13 @@ int main() {
 
   const auto hardware = numeric::make_hardware_engine();
   const auto software = numeric::make_software_engine();
-  const auto program = std::make_unique<console::Program>(console::ProgramServices{
-      {hardware.get(), software.get()}, window, keyboard, host, nullptr});
-  return program->start_program();
+  const auto program = std::make_unique<console::Program>(
+      console::ProgramServices{{hardware.get(), software.get()}, window, keyboard, host, nullptr});
+
+  DisplayLossContext context{window, *program, host};
+  display_loss_context = &context;
+  platform::set_display_lost_action(end_after_display_loss);
+  const int status = program->start_program();
+  display_loss_context = nullptr;
+  return status;
 }

@@ -1,7 +1,7 @@
 # Installation layout and the Debian package.
 include(GNUInstallDirs)
 
-install(TARGETS arcdemo-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS arcdemo arcdemo-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/man/arcdemo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES docs/man/arcdemo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 RENAME arcdemo-render.6)
 install(FILES README.md docs/arcdemo.png DESTINATION ${CMAKE_INSTALL_DOCDIR})

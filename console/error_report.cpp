@@ -88,6 +88,7 @@ void RunTime::prompt_before_exit() {
   if (!state_.input_is_console || !state_.output_is_console) return;
   write("\r\n");
   write_message(error_code_of(message_class::report, report_piece::prompt));
+  display_.show_now();
   // Keys typed with the failure, or during this pause, do not answer.
   host_.pause(prompt_pause);
   keyboard_.discard_waiting();

@@ -24,7 +24,9 @@ Text RunTime::poll_key() {
   end_if_termination_requested();
   if (!state_.input_is_console) {
     // Every outcome ends the program after this sweep; a signal that cut the
-    // read short is picked up by the end.
+    // read short is picked up by the end. The read may wait: the picture is
+    // shown whole before it.
+    display_.show_now();
     if (host_.read_input_byte(state_.input_byte) == InputRead::end_of_input) end_program();
     // A failed read counts as some bytes: the buffer keeps what it last held.
     return key_text(state_.input_byte, 0, false);

@@ -24,6 +24,9 @@ class Display {
   // refresh; the call itself must stay cheap, because it is made for every
   // dot and every arc.
   virtual void pixels_written() = 0;
+  // The program is about to wait (for redirected input, or at the prompt
+  // after an error): make every pixel written so far visible now.
+  virtual void show_now() {}
   // Gives the start-up screen back (closes a window); the picture is gone.
   virtual void leave_mode() = 0;
 };

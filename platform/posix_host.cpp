@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 #include "platform/posix_io.h"
@@ -9,7 +10,12 @@
 namespace arcdemo::platform {
 
 PosixHost::PosixHost()
-    : input_is_terminal_(stdin_is_terminal()), output_is_terminal_(stdout_is_terminal()) {}
+    : input_is_terminal_(stdin_is_terminal()), output_is_terminal_(stdout_is_terminal()) {
+  // From the first byte on, a write to a pipe whose reader has gone only
+  // fails: the start-up may write the NO87 text before the run-time's
+  // handlers are in place.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 PosixHost::~PosixHost() = default;
 

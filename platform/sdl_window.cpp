@@ -350,6 +350,21 @@ void SdlWindow::pixels_written() {
   if (s.pacer.active()) s.pace(Clock::now());
 }
 
+void SdlWindow::show_now() {
+  State& s = *state_;
+  if (s.window != nullptr) s.refresh(Clock::now());
+}
+
+void SdlWindow::forget_display() {
+  State& s = *state_;
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  s.shown = false;
+  s.video_started = false;
+  s.frame_buffer = nullptr;
+}
+
 void SdlWindow::leave_mode() {
   State& s = *state_;
   if (s.shown && s.settings.fullscreen) SDL_ShowCursor(SDL_ENABLE);

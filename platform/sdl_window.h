@@ -45,6 +45,7 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
                   const graphics::FrameBuffer& frame_buffer) override;
   void load_palette(const graphics::Palette& palette, graphics::ColourIndex border) override;
   void pixels_written() override;
+  void show_now() override;
   // Closes the window and stops SDL's video; keys still waiting stay.
   void leave_mode() override;
 
@@ -56,6 +57,10 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
   // Without a window on the screen no key can come: gives close_request_key
   // at once. After a close request, likewise.
   console::KeyPress wait_key() override;
+
+  // The connection to the display broke: from now on nothing calls SDL or
+  // the display again, and the window counts as closed.
+  void forget_display();
 
   // Whether the window's close button was used.
   bool close_requested() const;

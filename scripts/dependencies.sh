@@ -9,7 +9,7 @@ arcdemo_build_packages=(
 arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev python3 dpkg-dev file
 )
 
 arcdemo_require_packages() {

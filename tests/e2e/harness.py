@@ -136,10 +136,16 @@ class Terminal:
                 return self.output
             time.sleep(0.02)
 
+    def shown(self):
+        """The output as the program wrote it: the terminal turns each line
+        feed into CR LF on its way out."""
+        return self.output.replace(b"\r\n", b"\n")
+
     def wait_for_output(self, text, timeout=20):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if text in self.read_output():
+            self.read_output()
+            if text in self.shown():
                 return True
             time.sleep(0.02)
         return False
@@ -164,14 +170,17 @@ class Terminal:
         finally:
             termios.tcsetattr(self.slave, termios.TCSANOW, saved)
 
-    def start(self, argv, env):
+    def start(self, argv, env, stderr=None):
+        """Starts the program on the terminal; its standard error goes to
+        `stderr` when given (SDL may chatter there)."""
         slave = self.slave
 
         def become_session_leader():
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-        return subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
+        return subprocess.Popen(argv, stdin=slave, stdout=slave,
+                                stderr=slave if stderr is None else stderr, env=env,
                                 preexec_fn=become_session_leader)
 
     def close(self):

@@ -38,7 +38,8 @@ class WindowTest(unittest.TestCase):
     def start(self, scale):
         env = harness.base_environment(**self.x.env(), ARCDEMO_SCALE=str(scale))
         process = subprocess.Popen([harness.ARCDEMO], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        self.addCleanup(process.stdout.close)
         window = self.x.find_window()
         self.assertIsNotNone(window, "no window appeared")
         return process, window
@@ -185,14 +186,16 @@ class NoDisplayTest(unittest.TestCase):
         terminal = harness.Terminal()
         try:
             before = terminal.settings()
-            process = terminal.start([harness.ARCDEMO], harness.base_environment())
+            process = terminal.start([harness.ARCDEMO], harness.base_environment(),
+                                     stderr=subprocess.DEVNULL)
             self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
-            self.assertRegex(terminal.output, REPORT.pattern)
+            self.assertRegex(terminal.shown(), b"^" + REPORT.pattern + re.escape(PROMPT))
             time.sleep(0.3)
             self.assertIsNone(process.poll(), "the prompt did not wait for a key")
             terminal.type(b" ")
             self.assertEqual(harness.wait(process, 10), 255)
-            self.assertTrue(terminal.read_output(0.2).endswith(PROMPT + b"\r\n"))
+            terminal.read_output(0.2)
+            self.assertTrue(terminal.shown().endswith(PROMPT + b"\r\n"))
             self.assertEqual(terminal.settings(), before)
         finally:
             terminal.close()
@@ -230,3 +233,106 @@ class RedirectedInputTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
+
+
+class FaultTest(unittest.TestCase):
+    """Faults and bad surroundings: the end still runs in order and the
+    status is the one the run earned."""
+
+    def run_offscreen(self, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, extra_env=None,
+                      pass_fds=(), preexec_fn=None):
+        env = harness.base_environment(SDL_VIDEODRIVER="offscreen", **(extra_env or {}))
+        return subprocess.run([harness.ARCDEMO], stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE, env=env, timeout=120, pass_fds=pass_fds,
+                              preexec_fn=preexec_fn)
+
+    def test_standard_output_that_cannot_take_the_report(self):
+        # A closed descriptor, a full device and a pipe whose reader has gone:
+        # the report is dropped, the end runs, the status stays 255.
+        def close_stdout():
+            os.close(1)
+
+        env = harness.base_environment(NO87="   report me")
+        cases = {
+            "closed": dict(stdout=None, preexec_fn=close_stdout),
+            "full": dict(stdout=open("/dev/full", "wb")),
+        }
+        for name, arguments in cases.items():
+            with self.subTest(stdout=name):
+                result = subprocess.run([harness.ARCDEMO], stdin=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, env=env, timeout=60, **arguments)
+                self.assertEqual(result.returncode, 255, result.stderr)
+                if arguments.get("stdout"):
+                    arguments["stdout"].close()
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        result = subprocess.run([harness.ARCDEMO], stdin=subprocess.DEVNULL, stdout=write_end,
+                                stderr=subprocess.PIPE, env=env, timeout=60)
+        os.close(write_end)
+        self.assertEqual(result.returncode, 255, "a broken pipe must not end the program")
+
+    def test_closed_standard_input_counts_as_a_failed_read(self):
+        def close_stdin():
+            os.close(0)
+
+        result = self.run_offscreen(stdin=None, preexec_fn=close_stdin)
+        self.assertEqual(result.returncode, 0)
+
+    def test_unusual_no87_values_and_none_at_all(self):
+        cases = {
+            # The kernel takes no environment string above 128 KiB.
+            "128 KiB": ("x" * ((1 << 17) - 6), b"x" * ((1 << 17) - 6) + b"\r\n"),
+            "not UTF-8": (os.fsdecode(b"\xff\xfe ok \xc3("), b"\xff\xfe ok \xc3(\r\n"),
+            "absent": (None, b""),
+        }
+        for name, (value, expected) in cases.items():
+            with self.subTest(no87=name):
+                result = self.run_offscreen(extra_env={"NO87": value})
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, expected)
+
+    def test_unusable_settings_are_ignored_with_one_warning_each(self):
+        cases = {"ARCDEMO_SCALE": "huge", "ARCDEMO_FULLSCREEN": "maybe",
+                 "ARCDEMO_SWEEP_MS": "-5"}
+        for name, value in cases.items():
+            with self.subTest(variable=name):
+                result = self.run_offscreen(extra_env={name: value})
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, b"")
+                warnings = [line for line in result.stderr.splitlines() if name.encode() in line]
+                self.assertEqual(len(warnings), 1, result.stderr)
+
+    def test_losing_the_x_server_mid_run_reports_and_puts_the_terminal_back(self):
+        x = harness.XServer()
+        terminal = harness.Terminal()
+        try:
+            before = terminal.settings()
+            env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="2000")
+            process = terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL)
+            self.assertIsNotNone(x.find_window())
+            time.sleep(0.3)
+            x.kill()
+            self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
+            self.assertRegex(terminal.shown(), b"^" + REPORT.pattern + re.escape(PROMPT))
+            time.sleep(0.3)  # keys typed during the prompt's pause do not answer it
+            terminal.type(b"k")
+            self.assertEqual(harness.wait(process, 20), 255)
+            self.assertEqual(terminal.settings(), before)
+        finally:
+            terminal.close()
+            x.stop()
+
+    def test_losing_the_x_server_with_redirected_output(self):
+        x = harness.XServer()
+        try:
+            env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="2000")
+            process = subprocess.Popen([harness.ARCDEMO], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+            self.assertIsNotNone(x.find_window())
+            time.sleep(0.3)
+            x.kill()
+            output, _ = process.communicate(timeout=20)
+            self.assertEqual(process.returncode, 255)
+            self.assertRegex(output, b"^" + REPORT.pattern + b"$")
+        finally:
+            x.stop()
