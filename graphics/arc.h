@@ -17,7 +17,8 @@ struct ArcOptions {
 };
 
 // Draws in colour (-1: the foreground colour) around the centre; raises
-// errors 5 and 6 before anything is drawn.
+// errors 5 and 6 before anything is drawn. The screen's arc path chooses how
+// (graphics/arc_state.h); every path gives the same pixels.
 void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
               const ArcOptions& options = {});
 
@@ -27,7 +28,8 @@ struct LimitPosition {
   friend bool operator==(const LimitPosition&, const LimitPosition&) = default;
 };
 
-// The perimeter position of an angle on a circle of radius r; errors 5 and 6.
+// The perimeter position of an angle on a circle of radius r, in the working
+// precision; errors 5 and 6.
 LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45);
 
 // Which offsets the aspect squeezes, and by how much: f / 65536.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "graphics/arc_state.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
 
@@ -40,6 +41,7 @@ struct GraphicsState {
   bool screen_used = false;
   // Pixel writes made so far, those that repeat a colour included.
   std::uint64_t pixel_writes = 0;
+  ArcState arcs;
 };
 
 }  // namespace arcdemo::graphics

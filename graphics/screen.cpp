@@ -49,8 +49,8 @@ void Screen::plot_point(Single x, Single y, std::int16_t colour) {
 }
 
 ResolvedPoint Screen::resolve_point(Single x, Single y) {
-  const std::int16_t px = numbers_.to_int16(numbers_.widen(x));
-  const std::int16_t py = numbers_.to_int16(numbers_.widen(y));
+  const std::int16_t px = numbers_.single_to_int16(x);
+  const std::int16_t py = numbers_.single_to_int16(y);
   state_.last_point = {px, py};
   require_graphics_mode();
   return {px, py, state_.clip_window.contains(px, py)};

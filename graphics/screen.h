@@ -52,6 +52,10 @@ class Screen {
     ++state_.pixel_writes;
   }
 
+  // Which way draw_arc goes; the walk serves as the reference.
+  void set_arc_path(ArcPath path) { state_.arcs.path = path; }
+  ArcPath arc_path() const { return state_.arcs.path; }
+
   // Raises error 5 when no graphics mode is set.
   void require_graphics_mode();
   [[noreturn]] void raise_error(numeric::ErrorCode code) { errors_.raise_error(code); }

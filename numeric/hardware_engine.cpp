@@ -60,7 +60,10 @@ class HardwareEngine final : public Engine {
   }
   unsigned take_flags() override {
     std::uint16_t status = 0;
-    asm volatile("fnstsw %0\n\tfnclex" : "=m"(status));
+    asm volatile("fnstsw %0" : "=a"(status));
+    // Clearing is slow and most operations raise nothing. With every
+    // exception masked in the unit, no flag set means nothing to clear.
+    if ((status & 0x3Fu) != 0) asm volatile("fnclex");
     unsigned flags = (status & 0x3Fu) | pending_flags_;
     pending_flags_ = 0;
     return flags;

@@ -7,9 +7,11 @@ void Numbers::reset_arithmetic() {
   engine_.take_flags();
 }
 
-Comparison Numbers::compare(Extended a, Extended b) { return checked(engine_.compare(a, b)); }
+Comparison Numbers::compare_on_unit(Extended a, Extended b) {
+  return checked(engine_.compare(a, b));
+}
 
-Extended Numbers::integral_toward(Extended a, Rounding rounding) {
+Extended Numbers::integral_on_unit(Extended a, Rounding rounding) {
   const std::uint16_t saved = engine_.control_word();
   engine_.set_control_word(with_rounding(saved, rounding));
   const Extended result = engine_.round_to_integral(a);
@@ -19,6 +21,8 @@ Extended Numbers::integral_toward(Extended a, Rounding rounding) {
 
 void Numbers::raise_pending() {
   const unsigned flags = engine_.take_flags();
+  // Only these three can become an error; most operations raise none.
+  if ((flags & (flag_invalid | flag_divide_by_zero | flag_overflow)) == 0) return;
   const unsigned unmasked = flags & ~engine_.control_word() & 0x3Fu;
   if (unmasked == 0) return;
   if ((unmasked & flag_divide_by_zero) != 0 && (unmasked & flag_invalid) == 0) {

@@ -5,9 +5,11 @@
 // give error 6, division by zero error 11. Denormal, underflow and inexact
 // results are delivered silently.
 
+#include <cmath>
 #include <cstdint>
 
 #include "numeric/engine.h"
+#include "numeric/exact_double.h"
 #include "numeric/run_error.h"
 
 namespace arcdemo::numeric {
@@ -23,14 +25,52 @@ class Numbers {
   // The end of the program: the unit gives the host its state back.
   void shut_down_arithmetic() { engine_.shut_down(); }
 
-  Extended widen(Single value) { return checked(engine_.widen(value)); }
-  Extended from_double(double value) { return checked(engine_.from_double(value)); }
-  Extended from_integer(std::int32_t value) { return checked(engine_.from_integer(value)); }
-  Extended add(Extended a, Extended b) { return checked(engine_.add(a, b)); }
-  Extended subtract(Extended a, Extended b) { return checked(engine_.subtract(a, b)); }
-  Extended multiply(Extended a, Extended b) { return checked(engine_.multiply(a, b)); }
+  // Each operation takes the shortcut of exact_double.h where operands and
+  // result are exact doubles, and goes to the unit otherwise. Sums and
+  // products also need the unit to round to nearest with the 64-bit
+  // significand: another precision could round the result, another direction
+  // could turn an exact zero sum into -0.
+  Extended widen(Single value) {
+    if (zero_or_normal(value)) return extended_of(static_cast<double>(value));
+    return checked(engine_.widen(value));
+  }
+  Extended from_double(double value) {
+    if (zero_or_normal(value)) return extended_of(value);
+    return checked(engine_.from_double(value));
+  }
+  Extended from_integer(std::int32_t value) { return extended_of(static_cast<double>(value)); }
+  Extended add(Extended a, Extended b) {
+    const double x = exact_double_of(a);
+    const double y = exact_double_of(b);
+    const double s = x + y;
+    if (zero_or_normal(s) && sum_is_exact(x, y, s) && rounds_to_nearest_extended()) {
+      return extended_of(s);
+    }
+    return checked(engine_.add(a, b));
+  }
+  Extended subtract(Extended a, Extended b) {
+    const double x = exact_double_of(a);
+    const double y = -exact_double_of(b);
+    const double s = x + y;
+    if (zero_or_normal(s) && sum_is_exact(x, y, s) && rounds_to_nearest_extended()) {
+      return extended_of(s);
+    }
+    return checked(engine_.subtract(a, b));
+  }
+  Extended multiply(Extended a, Extended b) {
+    const double p = exact_double_of(a) * exact_double_of(b);
+    if (zero_or_normal(p) && product_is_exact(a, b, p) && rounds_to_nearest_extended()) {
+      return extended_of(p);
+    }
+    return checked(engine_.multiply(a, b));
+  }
   Extended divide(Extended a, Extended b) { return checked(engine_.divide(a, b)); }
-  Extended negate(Extended a) { return checked(engine_.negate(a)); }
+  Extended negate(Extended a) {
+    if (exact_double_of(a) == exact_double_of(a)) {
+      return {a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000u)};
+    }
+    return checked(engine_.negate(a));
+  }
 
   bool greater(Extended a, Extended b) { return compare(a, b) == Comparison::greater; }
   bool less(Extended a, Extended b) { return compare(a, b) == Comparison::less; }
@@ -40,18 +80,78 @@ class Numbers {
   // The integral part of a, toward zero.
   Extended truncate(Extended a) { return integral_toward(a, Rounding::toward_zero); }
 
-  // Rounds to the nearest Single, ties to even.
-  Single store(Extended a) { return checked(engine_.store_single(a)); }
-  double store_double(Extended a) { return checked(engine_.store_double(a)); }
+  // Rounds to the nearest Single, ties to even. Into a normal Single or zero a
+  // rounded store raises inexact or underflow only, never an error, and
+  // rounding the exact value once to nearest is what the unit does.
+  Single store(Extended a) {
+    const double x = exact_double_of(a);
+    const auto stored = static_cast<Single>(x);
+    if (zero_or_normal(stored) && (static_cast<double>(stored) == x ||
+                                   rounding_of(engine_.control_word()) == Rounding::nearest)) {
+      return stored;
+    }
+    return checked(engine_.store_single(a));
+  }
+  double store_double(Extended a) {
+    const double x = exact_double_of(a);
+    if (x == x) return x;
+    return checked(engine_.store_double(a));
+  }
   // Rounds to the nearest integer, ties to even; error 6 outside
   // -32768..32767, infinities and NaN included.
-  std::int16_t to_int16(Extended a) { return checked(engine_.store_int16(a)); }
+  std::int16_t to_int16(Extended a) {
+    const double x = exact_double_of(a);
+    if (std::fabs(x) < 32767.5 && rounding_of(engine_.control_word()) == Rounding::nearest) {
+      return nearest_int16(x);
+    }
+    return checked(engine_.store_int16(a));
+  }
   // The same rule with the 32-bit range.
   std::int32_t to_int32(Extended a) { return checked(engine_.store_int32(a)); }
 
+  // to_int16(widen(value)) in one step. Under round to nearest a finite value
+  // of magnitude below 32767.5 raises nothing, so it is rounded here, ties to
+  // even, as the unit would round it; any other value goes through the unit.
+  std::int16_t single_to_int16(Single value) {
+    if (std::fabs(value) < 32767.5F && rounding_of(engine_.control_word()) == Rounding::nearest) {
+      return nearest_int16(static_cast<double>(value));
+    }
+    return to_int16(widen(value));
+  }
+
+  // Whether the unit computes as reset_arithmetic leaves it: to nearest with
+  // the 64-bit significand. Then a result that double precision gives
+  // exactly, or provably rounds to the same integer, need not use the unit.
+  bool rounds_to_nearest_extended() const { return (engine_.control_word() & 0x0F00u) == 0x0300u; }
+
  private:
-  Comparison compare(Extended a, Extended b);
-  Extended integral_toward(Extended a, Rounding rounding);
+  // For |value| < 32767.5. Ties to even is symmetric, so the magnitude is
+  // rounded: its fraction above the integral part is exact.
+  static std::int16_t nearest_int16(double value) {
+    const double magnitude = std::fabs(value);
+    const double below = std::floor(magnitude);
+    const double fraction = magnitude - below;
+    auto n = static_cast<std::int32_t>(below);
+    if (fraction > 0.5 || (fraction == 0.5 && (n & 1) != 0)) ++n;
+    return static_cast<std::int16_t>(value < 0 ? -n : n);
+  }
+
+  Comparison compare(Extended a, Extended b) {
+    const double x = exact_double_of(a);
+    const double y = exact_double_of(b);
+    if (x < y) return Comparison::less;
+    if (x > y) return Comparison::greater;
+    if (x == y) return Comparison::equal;
+    return compare_on_unit(a, b);
+  }
+  Extended integral_toward(Extended a, Rounding rounding) {
+    const double x = exact_double_of(a);
+    if (x == x && rounding == Rounding::down) return extended_of(std::floor(x));
+    if (x == x && rounding == Rounding::toward_zero) return extended_of(std::trunc(x));
+    return integral_on_unit(a, rounding);
+  }
+  Comparison compare_on_unit(Extended a, Extended b);
+  Extended integral_on_unit(Extended a, Rounding rounding);
   void raise_pending();
 
   template <typename T>

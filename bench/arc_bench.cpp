@@ -1,0 +1,213 @@
+// The whole scene, headless, on the walk and on the fast path, and a lower
+// bound for the fast path: a loop that only computes the limit positions of
+// the scene's 75,360 arcs (150,720 limits) the way the fast path does. The
+// ratios of the best times print after the table.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "graphics/limit_position.h"
+#include "numeric/hardware_engine.h"
+#include "platform/headless_display.h"
+#include "platform/memory_host.h"
+#include "platform/scripted_keyboard.h"
+
+namespace {
+
+using namespace arcdemo;
+using numeric::Single;
+using numeric::single_from_bits;
+
+constexpr int arcs_per_scene = 75360;
+constexpr std::uint64_t scene_checksum = 0x01304653acd885d1ull;
+
+// FNV-1a over the colour indexes, row by row.
+std::uint64_t checksum(const graphics::FrameBuffer& frame) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const auto pixel : frame.pixels) {
+    hash ^= pixel;
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+// The screen exists once start-up has chosen the arithmetic; the end of the
+// dot phase comes before the first arc.
+class ChooseArcPath final : public scene::SceneObserver {
+ public:
+  explicit ChooseArcPath(graphics::ArcPath path) : path_(path) {}
+  void watch(console::Program& program) { program_ = &program; }
+  void dots_drawn() override { program_->screen().set_arc_path(path_); }
+
+ private:
+  graphics::ArcPath path_;
+  console::Program* program_ = nullptr;
+};
+
+// One whole run with no key; returns the program for a look at its picture.
+std::unique_ptr<console::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {
+  platform::HeadlessDisplay display;
+  platform::ScriptedKeyboard keyboard;
+  platform::MemoryHost host;
+  ChooseArcPath choose(path);
+  auto program = std::make_unique<console::Program>(
+      console::ProgramServices{{&engine, nullptr}, display, keyboard, host, &choose});
+  choose.watch(*program);
+  program->start_program();
+  return program;
+}
+
+void BM_Scene(benchmark::State& state, graphics::ArcPath path) {
+  const auto engine = numeric::make_hardware_engine();
+  if (checksum(run_scene_on(*engine, path)->graphics().frame_buffer) != scene_checksum) {
+    state.SkipWithError("the scene's picture differs");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run_scene_on(*engine, path));
+  }
+  state.counters["arcs/s"] =
+      benchmark::Counter(arcs_per_scene, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_Scene, walk, graphics::ArcPath::walk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, fast, graphics::ArcPath::fast)->Unit(benchmark::kMillisecond);
+
+// What decides an arc's limits: its radius and its two angles.
+struct SceneArc {
+  graphics::ArcOptions angles;
+  std::int32_t r;
+  std::int32_t r45;
+};
+
+// The scene's arcs in order, from the generator after the 100 dots: per pass
+// one value discarded, one for the radius; the end angle is the start plus
+// 0.01, the next pass's start. The generator's values are multiples of 2^-24,
+// so their products with 200 are exact in double as in the working
+// precision, and a Single sum rounds once either way.
+std::vector<SceneArc> scene_arcs() {
+  constexpr Single step = single_from_bits(0x3C23D70A);   // 0.01
+  constexpr Single limit = single_from_bits(0x40C8F5C3);  // 6.28
+  const auto inverse_sqrt2 = static_cast<double>(single_from_bits(0x3F3504F3));
+  numeric::RandomState random;
+  for (int i = 0; i < 200; ++i) numeric::next_random(random);
+  std::vector<SceneArc> arcs;
+  arcs.reserve(arcs_per_scene);
+  for (int sweep = 0; sweep < 120; ++sweep) {
+    for (Single angle = 0.0F; !(angle > limit);) {
+      numeric::next_random(random);
+      const auto r = static_cast<std::int32_t>(
+          std::floor(static_cast<double>(numeric::next_random(random)) * 200.0) + 100.0);
+      const Single end = angle + step;
+      arcs.push_back(
+          {{angle, end, {}}, r, static_cast<std::int32_t>(std::lround(r * inverse_sqrt2))});
+      angle = end;
+    }
+  }
+  return arcs;
+}
+
+class AbortingErrorSink final : public numeric::ErrorSink {
+ protected:
+  void deliver_error(numeric::ErrorCode code) override {
+    std::fprintf(stderr, "arc_bench: error %u\n", static_cast<unsigned>(code));
+    std::abort();
+  }
+};
+
+bool same_limits(const graphics::ArcLimits& a, const graphics::ArcLimits& b) {
+  return a.low == b.low && a.high == b.high && a.wrapping == b.wrapping &&
+         a.line_wanted_low == b.line_wanted_low && a.line_wanted_high == b.line_wanted_high;
+}
+
+void BM_LimitPositions(benchmark::State& state) {
+  const std::vector<SceneArc> arcs = scene_arcs();
+  const auto engine = numeric::make_hardware_engine();
+  AbortingErrorSink errors;
+  numeric::Numbers numbers(*engine, errors);
+  numbers.reset_arithmetic();
+  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  platform::HeadlessDisplay display;
+  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  if (arcs.size() != arcs_per_scene) {
+    state.SkipWithError("not the scene's arcs");
+    return;
+  }
+  for (const SceneArc& arc : arcs) {
+    graphics::ArcLimits in_double;
+    graphics::ArcLimits in_working_precision;
+    graphics::find_limits(in_double, screen, arc.angles, arc.r, arc.r45, true);
+    graphics::find_limits(in_working_precision, screen, arc.angles, arc.r, arc.r45, false);
+    if (!same_limits(in_double, in_working_precision)) {
+      state.SkipWithError("a limit in double differs from the working precision");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    unsigned positions = 0;
+    graphics::ArcLimits limits;
+    for (const SceneArc& arc : arcs) {
+      graphics::find_limits(limits, screen, arc.angles, arc.r, arc.r45, true);
+      positions += limits.low + limits.high;
+    }
+    benchmark::DoNotOptimize(positions);
+  }
+  state.counters["arcs/s"] =
+      benchmark::Counter(arcs_per_scene, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LimitPositions)->Unit(benchmark::kMillisecond);
+
+// The console table, then the ratios of the best time per iteration.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  // Plain text: the figures usually end up in logs.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      auto [entry, added] = best_.try_emplace(run.benchmark_name(), seconds);
+      if (!added && seconds < entry->second) entry->second = seconds;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::FILE* out = stdout;
+    std::fprintf(out, "\nratios of the best times per iteration:\n");
+    ratio(out, "BM_Scene/walk", "BM_Scene/fast", "walk / fast path", "goal >= 30");
+    ratio(out, "BM_Scene/fast", "BM_LimitPositions", "fast path / limit positions alone",
+          "goal <= 2");
+  }
+
+ private:
+  void ratio(std::FILE* out, const std::string& over, const std::string& under, const char* label,
+             const char* goal) const {
+    const auto a = best_.find(over);
+    const auto b = best_.find(under);
+    if (a == best_.end() || b == best_.end()) return;
+    std::fprintf(out, "  %-36s %8.2f   (%s)\n", label, a->second / b->second, goal);
+  }
+
+  std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One arc call once its values are converted: the centre pixel, the radius,
+// the octant length, the axis scaling, the limits and whether the figure
+// lies inside clip_window. Both drawing paths take this and nothing else.
+
+#include <cstdint>
+
+#include "graphics/arc.h"
+#include "graphics/screen.h"
+
+namespace arcdemo::graphics {
+
+struct ArcLimits {
+  bool any = false;  // false: the whole figure is selected
+  std::uint16_t low = 0;
+  std::uint16_t high = 0xFFFF;
+  bool wrapping = false;  // the arc covers the positions up to low and from high on
+  bool line_wanted_low = false;
+  bool line_wanted_high = false;
+};
+
+struct ArcFigure {
+  std::int32_t xc = 0;
+  std::int32_t yc = 0;
+  std::int32_t r = 0;
+  std::int32_t r45 = 0;
+  AxisScaling scaling;
+  bool direct = false;  // every pixel lies inside clip_window: no window test
+  ArcLimits limits;
+};
+
+// A straight line from an arc's point (x0, y0) to the centre pixel, both ends
+// included, every pixel through the window test.
+void draw_radius_line(Screen& screen, std::int32_t x0, std::int32_t y0, std::int32_t xc,
+                      std::int32_t yc);
+
+}  // namespace arcdemo::graphics

@@ -1,0 +1,70 @@
+#pragma once
+// What arc drawing keeps for the whole run: the drawing path it takes, and
+// the octant and sine or cosine of every limit angle met so far, so that an
+// angle drawn again costs a look-up instead of a sine.
+
+#include <array>
+#include <cstdint>
+
+namespace arcdemo::graphics {
+
+// fast: the direct path and the limits in double precision wherever they
+// give the walk's result, the walk and the working precision elsewhere.
+// walk: every arc through the working precision and the midpoint walk; the
+// reference that the fast path is measured and tested against.
+enum class ArcPath { fast, walk };
+
+// The part of a limit's position that depends on the angle alone.
+struct AngleRatio {
+  std::uint32_t magnitude_bits = 0;  // bits of |angle|, a finite Single not above 2 pi
+  std::int32_t octant = 0;           // |angle| * 4/pi truncated: 0..7
+  double ratio = 0;                  // |sin| or |cos| of |angle|, as the octant needs
+};
+
+// Open addressing over a fixed table: sized for the run before drawing starts
+// and never allocating. When a probe run is full the first slot is replaced,
+// so the table only forgets; it never answers wrongly.
+class AngleRatioCache {
+ public:
+  static constexpr std::size_t capacity = 2048;  // the scene meets 629 angles
+  static constexpr std::size_t probe_limit = 8;
+
+  AngleRatioCache() {
+    for (auto& entry : entries_) entry.magnitude_bits = empty;
+  }
+
+  template <typename Compute>
+  const AngleRatio& get(std::uint32_t magnitude_bits, Compute&& compute) {
+    const std::size_t home = slot_of(magnitude_bits);
+    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
+      AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
+      if (entry.magnitude_bits == magnitude_bits) return entry;
+      if (entry.magnitude_bits == empty) return fill(entry, magnitude_bits, compute);
+    }
+    return fill(entries_[home], magnitude_bits, compute);
+  }
+
+ private:
+  // A NaN pattern: never the bits of a cached magnitude.
+  static constexpr std::uint32_t empty = 0xFFFFFFFFu;
+
+  template <typename Compute>
+  static const AngleRatio& fill(AngleRatio& entry, std::uint32_t magnitude_bits, Compute& compute) {
+    entry = compute();
+    entry.magnitude_bits = magnitude_bits;
+    return entry;
+  }
+
+  static std::size_t slot_of(std::uint32_t bits) {
+    return static_cast<std::size_t>((bits * 0x9E3779B1u) >> 21) & (capacity - 1);
+  }
+
+  std::array<AngleRatio, capacity> entries_{};
+};
+
+struct ArcState {
+  ArcPath path = ArcPath::fast;
+  AngleRatioCache angle_ratios;
+};
+
+}  // namespace arcdemo::graphics

@@ -1,0 +1,103 @@
+#include "graphics/limit_position.h"
+
+#include <cmath>
+
+namespace arcdemo::graphics {
+
+// Above radius 5791 a limit's base + term can leave -32768..32767; the
+// conversion of that sum then raises error 6 "Overflow".
+
+namespace {
+
+using numeric::Extended;
+using numeric::Numbers;
+
+constexpr Single four_over_pi = numeric::single_from_bits(0x3FA2F983);  // 1.2732395
+
+// Sine and cosine come from the standard library in double precision, on
+// the angle's exact value.
+double ratio_of(std::int32_t m, double magnitude) {
+  return (m & 2) != 0 ? std::fabs(std::cos(magnitude)) : std::fabs(std::sin(magnitude));
+}
+
+}  // namespace
+
+LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45) {
+  Numbers& numbers = screen.numbers();
+  LimitPosition result;
+  Extended theta = numbers.widen(angle);
+  if (numbers.less(theta, numbers.from_integer(0))) {
+    result.radius_line = true;
+    theta = numbers.negate(theta);
+  }
+  if (numbers.greater(theta, numbers.widen(largest_angle))) {
+    screen.raise_error(numeric::error::illegal_function_call);
+  }
+  const std::int32_t n =
+      numbers.to_int16(numbers.truncate(numbers.multiply(theta, numbers.widen(four_over_pi))));
+  const std::int32_t m = n + 1;
+  // The product and the sum are worked out in the working precision.
+  const double ratio = ratio_of(m, std::fabs(static_cast<double>(angle)));
+  const Extended term = numbers.multiply(numbers.from_integer(r), numbers.from_double(ratio));
+  const Extended base_value = numbers.from_integer(limit_base(m, r45));
+  const Extended sum =
+      (m & 1) != 0 ? numbers.add(base_value, term) : numbers.subtract(base_value, term);
+  result.position = static_cast<std::uint16_t>(numbers.to_int16(sum));
+  return result;
+}
+
+AngleRatio angle_ratio_of(Single magnitude) {
+  const auto theta = static_cast<double>(magnitude);
+  // Two Singles multiply exactly in double, as in the working precision.
+  const auto octant =
+      static_cast<std::int32_t>(std::trunc(theta * static_cast<double>(four_over_pi)));
+  AngleRatio angle;
+  angle.magnitude_bits = numeric::bits_of(magnitude);
+  angle.octant = octant;
+  angle.ratio = ratio_of(octant + 1, theta);
+  return angle;
+}
+
+void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options, std::int32_t r,
+                 std::int32_t r45, bool in_double) {
+  const auto position_of = [&](Single angle) {
+    if (in_double) {
+      const std::int32_t code =
+          angle_to_position_in_double(screen.state().arcs.angle_ratios, angle, r, r45);
+      if (code != declined) return code;
+    }
+    const LimitPosition position = angle_to_position(screen, angle, r, r45);
+    return position.position + (position.radius_line ? radius_line_bit : 0);
+  };
+  const auto position = [](std::int32_t code) { return static_cast<std::uint16_t>(code); };
+  const auto line = [](std::int32_t code) { return (code & radius_line_bit) != 0; };
+
+  limits = {};
+  if (!options.start_angle && !options.end_angle) return;
+  limits.any = true;
+  if (options.start_angle) {
+    const std::int32_t start = position_of(*options.start_angle);
+    limits.low = position(start);
+    limits.line_wanted_low = line(start);
+  }
+  if (options.end_angle) {
+    const std::int32_t end = position_of(*options.end_angle);
+    if (position(end) >= limits.low) {
+      limits.high = position(end);
+      limits.line_wanted_high = line(end);
+    } else {
+      // The requests change places with the limits; two stay two.
+      limits.high = limits.low;
+      limits.low = position(end);
+      limits.wrapping = true;
+      limits.line_wanted_high = limits.line_wanted_low;
+      limits.line_wanted_low = line(end);
+    }
+  }
+  if (limits.low == limits.high && (limits.line_wanted_low || limits.line_wanted_high)) {
+    limits.line_wanted_low = true;
+    limits.line_wanted_high = true;
+  }
+}
+
+}  // namespace arcdemo::graphics

@@ -1,0 +1,80 @@
+#pragma once
+// The two limits of an arc as perimeter positions. Besides the working
+// precision (angle_to_position in arc.h) a limit can be computed in double
+// precision, with the angle's sine or cosine taken from the run's cache,
+// wherever that provably gives the same position.
+
+#include <cmath>
+#include <cstdint>
+
+#include "graphics/arc.h"
+#include "graphics/arc_figure.h"
+#include "graphics/arc_state.h"
+
+namespace arcdemo::graphics {
+
+// The largest angle magnitude accepted: the Single 6.2831855, 2 pi.
+inline constexpr Single largest_angle = numeric::single_from_bits(0x40C90FDB);
+
+// The octant of |angle| and the |sin| or |cos| that its position needs,
+// computed as angle_to_position computes them.
+AngleRatio angle_ratio_of(Single magnitude);
+
+// The limits of one call from its angles: the start angle first, so that it
+// raises its error before the end angle is looked at. in_double: try each
+// angle in double precision first.
+void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options, std::int32_t r,
+                 std::int32_t r45, bool in_double);
+
+// The double-precision results below are packed integers, not small structs,
+// because the compiler assembles those through memory, and a call's limits
+// are most of what the scene's short arcs cost.
+inline constexpr std::int32_t declined = -1;              // left to the working precision
+inline constexpr std::int32_t radius_line_bit = 0x10000;  // added to a position
+
+// The base is m rounded down to even, times r45, taken as a signed 16-bit
+// number; m = octant + 1.
+inline std::int16_t limit_base(std::int32_t m, std::int32_t r45) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(m & ~1) *
+                                                              static_cast<std::uint32_t>(r45)));
+}
+
+// A position in double precision: base +- r * ratio rounded to the nearest
+// integer, as an unsigned 16-bit number. declined when the sum lies within
+// 2^-30 of a rounding edge or outside -32767..32767.
+//
+// The working precision rounds r * ratio and base +- term to 64 bits, double
+// to 53. Both sums are below 2^16 in magnitude, so each lies within 2^-36 of
+// the exact value; a double sum 2^-30 clear of every halfway point rounds to
+// the same integer as the working precision's.
+inline std::int32_t position_in_double(const AngleRatio& angle, std::int32_t r, std::int32_t r45) {
+  constexpr double edge_margin = 0x1p-30;
+  const std::int32_t m = angle.octant + 1;
+  const double base = limit_base(m, r45);
+  const double term = static_cast<double>(r) * angle.ratio;
+  const double sum = (m & 1) != 0 ? base + term : base - term;
+  if (!(std::fabs(sum) <= 32767.0)) return declined;
+  const double below = std::floor(sum);
+  const double fraction = sum - below;
+  if (std::fabs(fraction - 0.5) < edge_margin) return declined;
+  const auto rounded = static_cast<std::int32_t>(below) + (fraction > 0.5 ? 1 : 0);
+  return rounded & 0xFFFF;
+}
+
+// angle_to_position without the unit, for an angle that cannot raise an error
+// (finite, |angle| <= 2 pi) and a unit that rounds to nearest with the 64-bit
+// significand: the position plus radius_line_bit when the angle asks for a
+// line, or declined. NaN and angles beyond 2 pi are declined: they raise
+// errors in the working precision.
+inline std::int32_t angle_to_position_in_double(AngleRatioCache& cache, Single angle,
+                                                std::int32_t r, std::int32_t r45) {
+  const Single magnitude = std::fabs(angle);
+  if (!(magnitude <= largest_angle)) return declined;
+  const AngleRatio& ratio =
+      cache.get(numeric::bits_of(magnitude), [magnitude] { return angle_ratio_of(magnitude); });
+  const std::int32_t position = position_in_double(ratio, r, r45);
+  if (position == declined || !(angle < 0.0F)) return position;
+  return position | radius_line_bit;
+}
+
+}  // namespace arcdemo::graphics

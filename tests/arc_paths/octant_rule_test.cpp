@@ -1,0 +1,72 @@
+// The closed form of the walk's first octant against the walk itself, for
+// every radius up to 12000 (the direct path serves radii up to 11584).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/arc_direct.h"
+#include "graphics/arc_walk.h"
+#include "numeric/single.h"
+
+namespace arcdemo::testing {
+namespace {
+
+using graphics::FirstOctant;
+
+struct WalkPoint {
+  std::int32_t x, y, d;
+};
+
+std::vector<WalkPoint> walked(std::int32_t r) {
+  std::vector<WalkPoint> points;
+  graphics::walk_first_octant(r, [&](std::int32_t x, std::int32_t y, std::int32_t d) {
+    points.push_back({x, y, d});
+  });
+  return points;
+}
+
+std::int32_t r45_of(std::int32_t r) {
+  return static_cast<std::int32_t>(
+      std::lround(r * static_cast<double>(numeric::single_from_bits(0x3F3504F3))));
+}
+
+TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
+  int last_points_off_the_nearest_y = 0;
+  for (std::int32_t r = 0; r <= 12000; ++r) {
+    const std::vector<WalkPoint> walk = walked(r);
+    const FirstOctant octant(r);
+    ASSERT_EQ(octant.last_x(), walk.back().x) << "radius " << r;
+    for (const WalkPoint& point : walk) {
+      ASSERT_EQ(octant.y_at(point.x), point.y) << "radius " << r << " x " << point.x;
+      ASSERT_EQ(octant.decision_at(point.x, point.y), point.d)
+          << "radius " << r << " x " << point.x;
+    }
+    // Positions base - x stay at or above zero, so nothing wraps below 8 * r45.
+    ASSERT_LE(octant.last_x(), r45_of(r) + 1) << "radius " << r;
+    const WalkPoint& last = walk.back();
+    if (last.x > 0 && std::lround(std::sqrt(double(r) * r - double(last.x) * last.x)) != last.y) {
+      ++last_points_off_the_nearest_y;
+    }
+  }
+  // The last point's rule is needed: some walks end off the nearest y.
+  EXPECT_GT(last_points_off_the_nearest_y, 0);
+}
+
+TEST(FirstOctant, SmallCircles) {
+  // Radius 10 stops after (7, 7); radius 100 ends at (71, 70); radius 2 ends
+  // one step past the diagonal, at (2, 1), where the nearest y would be 0.
+  const struct {
+    std::int32_t r, last_x, last_y;
+  } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 1}, {10, 7, 7}, {100, 71, 70}};
+  for (const auto& c : cases) {
+    const FirstOctant octant(c.r);
+    EXPECT_EQ(octant.last_x(), c.last_x) << "radius " << c.r;
+    EXPECT_EQ(octant.y_at(c.last_x), c.last_y) << "radius " << c.r;
+  }
+}
+
+}  // namespace
+}  // namespace arcdemo::testing

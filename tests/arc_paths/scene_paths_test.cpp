@@ -1,0 +1,74 @@
+// The whole scene on each arc path gives the one known picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tests/support/run_fixture.h"
+
+namespace arcdemo::testing {
+namespace {
+
+struct Picture {
+  std::uint64_t checksum_after_sweep_1 = 0;
+  std::uint64_t red_after_sweep_1 = 0;
+  std::uint64_t checksum = 0;
+  std::uint64_t red = 0, grey = 0, black = 0;
+};
+
+// The screen exists once start-up has chosen the arithmetic; the end of the
+// dot phase comes before the first arc.
+class ChooseArcPath final : public scene::SceneObserver {
+ public:
+  explicit ChooseArcPath(graphics::ArcPath path) : path_(path) {}
+  void watch(console::Program& program) { program_ = &program; }
+  void dots_drawn() override { program_->screen().set_arc_path(path_); }
+
+ private:
+  graphics::ArcPath path_;
+  console::Program* program_ = nullptr;
+};
+
+Picture scene_on(graphics::ArcPath path) {
+  ChooseArcPath choose(path);
+  ProgramRun run(&choose);
+  choose.watch(*run.program);
+  Picture picture;
+  run.keyboard.on_poll([&](int poll) {
+    const graphics::FrameBuffer& frame = run.program->graphics().frame_buffer;
+    if (poll == 1) {
+      picture.checksum_after_sweep_1 = checksum(frame);
+      picture.red_after_sweep_1 = count_colour(frame, 4);
+    }
+    if (poll == 120) {
+      picture.checksum = checksum(frame);
+      picture.red = count_colour(frame, 4);
+      picture.grey = count_colour(frame, 8);
+      picture.black = count_colour(frame, 0);
+    }
+  });
+  EXPECT_EQ(run.program->start_program(), 0);
+  EXPECT_EQ(run.keyboard.polls(), 120);
+  return picture;
+}
+
+class WholeSceneOnPath : public ::testing::TestWithParam<graphics::ArcPath> {};
+
+TEST_P(WholeSceneOnPath, DrawsTheKnownPicture) {
+  const Picture picture = scene_on(GetParam());
+  EXPECT_EQ(picture.red_after_sweep_1, 1044u);
+  EXPECT_EQ(picture.checksum_after_sweep_1, 0x21bafb3d48adabbdull);
+  EXPECT_EQ(picture.red, 81303u);
+  EXPECT_EQ(picture.grey, 74u);
+  EXPECT_EQ(picture.black, 225823u);
+  EXPECT_EQ(picture.checksum, 0x01304653acd885d1ull);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WholeSceneOnPath,
+                         ::testing::Values(graphics::ArcPath::fast, graphics::ArcPath::walk),
+                         [](const auto& param_info) {
+                           return param_info.param == graphics::ArcPath::fast ? "fast" : "walk";
+                         });
+
+}  // namespace
+}  // namespace arcdemo::testing
