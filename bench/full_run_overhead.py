@@ -49,7 +49,8 @@ def main():
         try:
             if sweeps == 1:
                 terminal.type(b"k")  # waiting before the start: ends after sweep 1
-            env = harness.base_environment(**x.env(), ARCDEMO_SCALE="1")
+            env = harness.base_environment(**x.env(), ARCDEMO_SCALE="1",
+                                           SDL_RENDER_DRIVER=os.environ.get("SDL_RENDER_DRIVER"))
             process = terminal.start([arcdemo], env, stderr=subprocess.DEVNULL)
             status = harness.wait(process, 120)
             if status != 0:
