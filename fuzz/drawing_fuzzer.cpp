@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz/check.h"
 #include "graphics/arc.h"
 #include "numeric/hardware_engine.h"
 #include "platform/headless_display.h"
@@ -53,15 +54,6 @@ class Input {
   std::size_t size_;
   std::size_t used_ = 0;
 };
-
-#define check(condition) check_that((condition), #condition)
-
-void check_that(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 }  // namespace
 

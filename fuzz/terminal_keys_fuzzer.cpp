@@ -9,20 +9,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/check.h"
 #include "platform/terminal_keys.h"
 
 namespace {
 
 using arcdemo::platform::KeyDecoder;
-
-#define check(condition) check_that((condition), #condition)
-
-void check_that(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 }  // namespace
 
