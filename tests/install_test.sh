@@ -12,4 +12,13 @@ cd "$prefix"
 "$prefix/bin/arcdemo-render" --sweeps 0 --output dots.png
 [ "$(head -c 8 dots.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || { echo "not a PNG"; exit 1; }
 grep -q '^\.TH ARCDEMO 6' "$prefix/share/man/man6/arcdemo.6" || { echo "man page broken"; exit 1; }
-echo "installed and ran"
+# The Debian package, its dependencies taken from the libraries it links.
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$prefix/package" >/dev/null
+deb=$(ls "$prefix"/package/arcdemo_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libpng16 libgif7 libtinfo6; do
+  case "$depends" in *"$library"*) ;; *) echo "package does not depend on $library: $depends"; exit 1 ;; esac
+done
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/bin/arcdemo$' <<<"$contents" || { echo "package lacks arcdemo"; exit 1; }
+echo "installed and ran; package $(stat -c %s "$deb") bytes, Depends: $depends"
