@@ -64,7 +64,9 @@ Offset mirrored(std::size_t mirror, std::int32_t x, std::int32_t y) {
 class DirectArc {
  public:
   DirectArc(Screen& screen, const ArcFigure& figure)
-      : screen_(screen), figure_(figure), octant_(figure.r) {}
+      : screen_(screen),
+        figure_(figure),
+        octant_(figure.r, screen.state().arcs.last_x.get(figure.r, FirstOctant::last_x_of)) {}
 
   void run() {
     const ArcLimits& limits = figure_.limits;
@@ -147,13 +149,14 @@ class DirectArc {
 
 }  // namespace
 
-FirstOctant::FirstOctant(std::int32_t r) : r_(r), r_squared_(std::int64_t{r} * r) {
-  const auto reaches_diagonal = [this](std::int64_t x) { return 2 * x * x + x >= r_squared_; };
-  auto x = static_cast<std::int64_t>(
-      (std::sqrt(8.0 * static_cast<double>(r_squared_) + 1.0) - 1.0) / 4.0);
+std::int32_t FirstOctant::last_x_of(std::int32_t r) {
+  const std::int64_t r_squared = std::int64_t{r} * r;
+  const auto reaches_diagonal = [r_squared](std::int64_t x) { return 2 * x * x + x >= r_squared; };
+  auto x = static_cast<std::int64_t>((std::sqrt(8.0 * static_cast<double>(r_squared) + 1.0) - 1.0) /
+                                     4.0);
   while (x > 0 && reaches_diagonal(x - 1)) --x;
   while (!reaches_diagonal(x)) ++x;
-  last_x_ = static_cast<std::int32_t>(x);
+  return static_cast<std::int32_t>(x);
 }
 
 std::int32_t FirstOctant::nearest_y(std::int32_t x) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "graphics/arc_figure.h"
+#include "graphics/arc_state.h"
 
 namespace arcdemo::graphics {
 
@@ -19,7 +20,12 @@ namespace arcdemo::graphics {
 // max(nearest(x), nearest(x - 1) - 1).
 class FirstOctant {
  public:
-  explicit FirstOctant(std::int32_t r);
+  explicit FirstOctant(std::int32_t r) : FirstOctant(r, last_x_of(r)) {}
+  // last_x as last_x_of(r) gives it, looked up instead of worked out.
+  FirstOctant(std::int32_t r, std::int32_t last_x)
+      : r_(r), r_squared_(std::int64_t{r} * r), last_x_(last_x) {}
+
+  static std::int32_t last_x_of(std::int32_t r);
 
   std::int32_t r() const { return r_; }
   std::int32_t last_x() const { return last_x_; }

@@ -62,9 +62,29 @@ class AngleRatioCache {
   std::array<AngleRatio, capacity> entries_{};
 };
 
+// The last x of the first octant's walk (FirstOctant::last_x_of) for the
+// radii that the direct path draws, kept once worked out. Every radius above
+// 0 has a last x of 1 or more, so 0 marks one not yet known.
+class LastXCache {
+ public:
+  static constexpr std::int32_t radius_limit = 11585;  // the direct path's radii and more
+
+  template <typename Compute>
+  std::int32_t get(std::int32_t r, Compute&& compute) {
+    if (r <= 0 || r >= radius_limit) return compute(r);
+    std::uint16_t& entry = entries_[static_cast<std::size_t>(r)];
+    if (entry == 0) entry = static_cast<std::uint16_t>(compute(r));
+    return entry;
+  }
+
+ private:
+  std::array<std::uint16_t, radius_limit> entries_{};
+};
+
 struct ArcState {
   ArcPath path = ArcPath::fast;
   AngleRatioCache angle_ratios;
+  LastXCache last_x;
 };
 
 }  // namespace arcdemo::graphics

@@ -48,14 +48,6 @@ void Screen::plot_point(Single x, Single y, std::int16_t colour) {
   display_.pixels_written();
 }
 
-ResolvedPoint Screen::resolve_point(Single x, Single y) {
-  const std::int16_t px = numbers_.single_to_int16(x);
-  const std::int16_t py = numbers_.single_to_int16(y);
-  state_.last_point = {px, py};
-  require_graphics_mode();
-  return {px, py, state_.clip_window.contains(px, py)};
-}
-
 void Screen::select_colour(std::int16_t colour) {
   const auto low_bits = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour) & 0xFFu);
   state_.drawing_colour = low_bits > 15 ? ColourIndex{15} : low_bits;

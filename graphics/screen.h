@@ -38,7 +38,13 @@ class Screen {
   void plot_point(Single x, Single y) { plot_point(x, y, state_.foreground_colour); }
 
   // Rounds a point to its pixel and makes it last_point; errors 6 and 5.
-  ResolvedPoint resolve_point(Single x, Single y);
+  ResolvedPoint resolve_point(Single x, Single y) {
+    const std::int16_t px = numbers_.single_to_int16(x);
+    const std::int16_t py = numbers_.single_to_int16(y);
+    state_.last_point = {px, py};
+    if (state_.current_mode == nullptr) require_graphics_mode();
+    return {px, py, state_.clip_window.contains(px, py)};
+  }
   // Low 8 bits of the value, above 15 taken as 15.
   void select_colour(std::int16_t colour);
   // Writes drawing_colour when (x, y) lies in clip_window. The coordinates

@@ -18,12 +18,20 @@ class Numbers {
  public:
   Numbers(Engine& engine, ErrorSink& errors) : engine_(engine), errors_(errors) {}
 
+  // The unit itself. Its control word is changed only through Numbers
+  // (reset_arithmetic, set_control_word), which keeps at_run_time_rounding_.
   Engine& engine() { return engine_; }
 
   // Empties the unit and puts the run-time control state into effect.
   void reset_arithmetic();
+  // Loads another control word. The Single operations below rely on every
+  // change of the control word going through here or reset_arithmetic.
+  void set_control_word(std::uint16_t control_word);
   // The end of the program: the unit gives the host its state back.
-  void shut_down_arithmetic() { engine_.shut_down(); }
+  void shut_down_arithmetic() {
+    at_run_time_rounding_ = false;
+    engine_.shut_down();
+  }
 
   // Each operation takes the shortcut of exact_double.h where operands and
   // result are exact doubles, and goes to the unit otherwise. Sums and
@@ -113,16 +121,76 @@ class Numbers {
   // of magnitude below 32767.5 raises nothing, so it is rounded here, ties to
   // even, as the unit would round it; any other value goes through the unit.
   std::int16_t single_to_int16(Single value) {
-    if (std::fabs(value) < 32767.5F && rounding_of(engine_.control_word()) == Rounding::nearest) {
-      return nearest_int16(static_cast<double>(value));
+    if (std::fabs(value) < 32767.5F && at_run_time_rounding_) {
+      // Adding and taking away 1.5 * 2^52 leaves the double's integer nearest
+      // to value, ties to even, as the host rounds to nearest.
+      constexpr double rounder = 0x1.8p52;
+      return static_cast<std::int16_t>((static_cast<double>(value) + rounder) - rounder);
     }
-    return to_int16(widen(value));
+    return single_to_int16_on_unit(value);
+  }
+
+  // Operations on Singles, each defined as the composition of the operations
+  // above that its comment names: same result, same error. Where the result
+  // is provably that composition's they compute in float and double, which
+  // the host rounds to nearest, ties to even, like the unit's stores; every
+  // other case, a NaN, an infinity, a denormal, an inexact sum or a result
+  // that overflows or underflows, goes the whole way through the unit.
+  // Rounded results take the shortcut only while the unit rounds to nearest
+  // with the 64-bit significand (at_run_time_rounding_).
+
+  // store(add(widen(a), widen(b))). A sum that double gives exactly is the
+  // unit's exact sum, and the store rounds it once.
+  Single sum(Single a, Single b) {
+    if (at_run_time_rounding_ && zero_or_normal(a) && zero_or_normal(b)) {
+      const auto x = static_cast<double>(a);
+      const auto y = static_cast<double>(b);
+      const double s = x + y;
+      const auto stored = static_cast<Single>(s);
+      if (sum_is_exact(x, y, s) && zero_or_normal(stored)) return stored;
+    }
+    return sum_on_unit(a, b);
+  }
+
+  // store(add(floor_value(multiply(widen(v), widen(scale))), widen(addend))).
+  // Two Singles multiply exactly in double (48 significant bits), so only
+  // the sum can be inexact.
+  Single floor_scaled_plus(Single v, Single scale, Single addend) {
+    if (at_run_time_rounding_ && zero_or_normal(v) && zero_or_normal(scale) &&
+        zero_or_normal(addend)) {
+      const double f = std::floor(static_cast<double>(v) * static_cast<double>(scale));
+      const auto y = static_cast<double>(addend);
+      const double s = f + y;
+      const auto stored = static_cast<Single>(s);
+      if (sum_is_exact(f, y, s) && zero_or_normal(stored)) return stored;
+    }
+    return floor_scaled_plus_on_unit(v, scale, addend);
+  }
+
+  // store(negate(widen(a))). Nothing is rounded, so the rounding control
+  // does not matter.
+  Single negated(Single a) {
+    if (zero_or_normal(a)) return -a;
+    return store(negate(widen(a)));
+  }
+
+  // greater(widen(a), widen(b)) and less(widen(a), widen(b)): exact, and
+  // only a NaN can raise anything.
+  bool greater(Single a, Single b) {
+    if (!std::isnan(a) && !std::isnan(b)) return a > b;
+    return greater(widen(a), widen(b));
+  }
+  bool less(Single a, Single b) {
+    if (!std::isnan(a) && !std::isnan(b)) return a < b;
+    return less(widen(a), widen(b));
   }
 
   // Whether the unit computes as reset_arithmetic leaves it: to nearest with
   // the 64-bit significand. Then a result that double precision gives
   // exactly, or provably rounds to the same integer, need not use the unit.
-  bool rounds_to_nearest_extended() const { return (engine_.control_word() & 0x0F00u) == 0x0300u; }
+  // Kept from the last control word that Numbers loaded, so it costs no
+  // call to the engine.
+  bool rounds_to_nearest_extended() const { return at_run_time_rounding_; }
 
  private:
   // For |value| < 32767.5. Ties to even is symmetric, so the magnitude is
@@ -151,6 +219,12 @@ class Numbers {
     return integral_on_unit(a, rounding);
   }
   Comparison compare_on_unit(Extended a, Extended b);
+  bool rounds_to_nearest_extended_on_unit() const;
+  // The compositions themselves, kept out of line so that the shortcuts
+  // stay small enough to inline.
+  [[gnu::noinline]] Single sum_on_unit(Single a, Single b);
+  [[gnu::noinline]] Single floor_scaled_plus_on_unit(Single v, Single scale, Single addend);
+  [[gnu::noinline]] std::int16_t single_to_int16_on_unit(Single value);
   Extended integral_on_unit(Extended a, Rounding rounding);
   void raise_pending();
 
@@ -162,6 +236,10 @@ class Numbers {
 
   Engine& engine_;
   ErrorSink& errors_;
+  // Whether the control word that Numbers last loaded rounds to nearest with
+  // the 64-bit significand; read by the Single operations instead of asking
+  // the engine each time.
+  bool at_run_time_rounding_ = false;
 };
 
 }  // namespace arcdemo::numeric

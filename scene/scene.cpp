@@ -6,8 +6,6 @@ namespace arcdemo::scene {
 
 namespace {
 
-using numeric::Extended;
-
 constexpr std::int16_t dot_colour = 8;  // dark grey
 constexpr std::int16_t arc_colour = 4;  // red
 
@@ -29,10 +27,10 @@ class Scene {
     screen_.set_screen_mode(12);
 
     // Dot phase.
-    for (v_.dot_index = 1.0F; !n_.greater(w(v_.dot_index), w(100.0F));
-         v_.dot_index = n_.store(n_.add(w(v_.dot_index), w(1.0F)))) {
-      v_.dot_x = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(640.0F))), w(1.0F)));
-      v_.dot_y = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(480.0F))), w(1.0F)));
+    for (v_.dot_index = 1.0F; !n_.greater(v_.dot_index, 100.0F);
+         v_.dot_index = n_.sum(v_.dot_index, 1.0F)) {
+      v_.dot_x = n_.floor_scaled_plus(random(), 640.0F, 1.0F);
+      v_.dot_y = n_.floor_scaled_plus(random(), 480.0F, 1.0F);
       run_time_.enter_call(site::plot_point);
       screen_.plot_point(v_.dot_x, v_.dot_y, dot_colour);
     }
@@ -44,10 +42,9 @@ class Scene {
     v_.centre_y = 250.0F;
 
     // Sweep phase.
-    for (v_.sweep = 1.0F; !n_.greater(w(v_.sweep), w(120.0F));
-         v_.sweep = n_.store(n_.add(w(v_.sweep), w(1.0F)))) {
-      for (v_.angle = 0.0F; !n_.greater(w(v_.angle), w(angle_limit));
-           v_.angle = n_.store(n_.add(w(v_.angle), w(angle_step)))) {
+    for (v_.sweep = 1.0F; !n_.greater(v_.sweep, 120.0F); v_.sweep = n_.sum(v_.sweep, 1.0F)) {
+      for (v_.angle = 0.0F; !n_.greater(v_.angle, angle_limit);
+           v_.angle = n_.sum(v_.angle, angle_step)) {
         draw_one_arc();
       }
       run_time_.enter_call(site::poll_key);
@@ -63,38 +60,39 @@ class Scene {
   }
 
  private:
+  // Every step is a working-precision expression stored to a Single; see
+  // the Single operations of numeric/numbers.h.
   void draw_one_arc() {
-    v_.centre_x = n_.store(n_.add(w(v_.centre_x), w(v_.step_x)));
-    v_.centre_y = n_.store(n_.add(w(v_.centre_y), w(v_.step_y)));
-    v_.discarded_value = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(15.0F))), w(1.0F)));
-    v_.radius = n_.store(n_.add(n_.floor_value(n_.multiply(random(), w(200.0F))), w(100.0F)));
+    v_.centre_x = n_.sum(v_.centre_x, v_.step_x);
+    v_.centre_y = n_.sum(v_.centre_y, v_.step_y);
+    v_.discarded_value = n_.floor_scaled_plus(random(), 15.0F, 1.0F);
+    v_.radius = n_.floor_scaled_plus(random(), 200.0F, 100.0F);
 
     run_time_.enter_call(site::draw_arc);
-    const Single end_angle = n_.store(n_.add(w(v_.angle), w(angle_step)));
+    const Single end_angle = n_.sum(v_.angle, angle_step);
     graphics::draw_arc(screen_, v_.centre_x, v_.centre_y, v_.radius, arc_colour,
                        {.start_angle = v_.angle, .end_angle = end_angle, .aspect = {}});
 
     // The resets are not symmetric.
-    if (n_.greater(w(v_.centre_x), w(300.0F))) {
+    if (n_.greater(v_.centre_x, 300.0F)) {
       v_.centre_x = 200.0F;
-      v_.step_x = n_.store(n_.negate(w(v_.step_x)));
+      v_.step_x = n_.negated(v_.step_x);
     }
-    if (n_.less(w(v_.centre_x), w(100.0F))) {
+    if (n_.less(v_.centre_x, 100.0F)) {
       v_.centre_x = 100.0F;
-      v_.step_x = n_.store(n_.negate(w(v_.step_x)));
+      v_.step_x = n_.negated(v_.step_x);
     }
-    if (n_.greater(w(v_.centre_y), w(200.0F))) {
+    if (n_.greater(v_.centre_y, 200.0F)) {
       v_.centre_y = 400.0F;
-      v_.step_y = n_.store(n_.negate(w(v_.step_y)));
+      v_.step_y = n_.negated(v_.step_y);
     }
-    if (n_.less(w(v_.centre_y), w(100.0F))) {
+    if (n_.less(v_.centre_y, 100.0F)) {
       v_.centre_y = 0.0F;
-      v_.step_y = n_.store(n_.negate(w(v_.step_y)));
+      v_.step_y = n_.negated(v_.step_y);
     }
   }
 
-  Extended w(Single value) { return n_.widen(value); }
-  Extended random() { return n_.widen(numeric::next_random(random_)); }
+  Single random() { return numeric::next_random(random_); }
 
   SceneVariables& v_;
   numeric::Numbers& n_;

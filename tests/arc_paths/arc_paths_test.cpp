@@ -126,7 +126,7 @@ TEST_F(ArcCalls, AUnitNotRoundingToNearestIsLeftToDecide) {
   for (const std::uint16_t control_word :
        {numeric::with_rounding(numeric::run_time_control_word, numeric::Rounding::down),
         static_cast<std::uint16_t>(numeric::run_time_control_word & ~0x0100u)}) {
-    engine->set_control_word(control_word);
+    numbers.set_control_word(control_word);
     for (int i = 0; i < 300; ++i) {
       ArcCase c{};
       c.radius = static_cast<Single>(draws.between(0, 4000)) + 0.5F;

@@ -81,7 +81,7 @@ TEST_F(SingleToInt16, GivesTheUnitsResultUnderEveryRounding) {
   const std::vector<Single> all = values();
   for (const auto rounding : {numeric::Rounding::nearest, numeric::Rounding::down,
                               numeric::Rounding::up, numeric::Rounding::toward_zero}) {
-    engine->set_control_word(numeric::with_rounding(numeric::run_time_control_word, rounding));
+    numbers.set_control_word(numeric::with_rounding(numeric::run_time_control_word, rounding));
     for (const Single value : all) {
       expect_as_unit(value);
       if (HasFatalFailure()) return;
@@ -91,10 +91,10 @@ TEST_F(SingleToInt16, GivesTheUnitsResultUnderEveryRounding) {
 
 TEST_F(SingleToInt16, KnowsWhenTheUnitRoundsToNearestInFullPrecision) {
   EXPECT_TRUE(numbers.rounds_to_nearest_extended());
-  engine->set_control_word(
+  numbers.set_control_word(
       numeric::with_rounding(numeric::run_time_control_word, numeric::Rounding::up));
   EXPECT_FALSE(numbers.rounds_to_nearest_extended());
-  engine->set_control_word(numeric::run_time_control_word & ~0x0100u);  // 53-bit significand
+  numbers.set_control_word(numeric::run_time_control_word & ~0x0100u);  // 53-bit significand
   EXPECT_FALSE(numbers.rounds_to_nearest_extended());
 }
 

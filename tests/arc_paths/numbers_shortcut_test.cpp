@@ -140,7 +140,7 @@ const std::uint16_t control_words[] = {
 TEST_F(NumbersShortcuts, BinaryOperationsAsOnTheUnit) {
   const std::vector<Extended> pool = operands();
   for (const std::uint16_t control_word : control_words) {
-    engine->set_control_word(control_word);
+    numbers.set_control_word(control_word);
     for (const Extended a : pool) {
       for (const Extended b : pool) {
         expect_same(through_numbers([&] { return numbers.add(a, b); }),
@@ -164,7 +164,7 @@ TEST_F(NumbersShortcuts, BinaryOperationsAsOnTheUnit) {
 TEST_F(NumbersShortcuts, UnaryOperationsAndConversionsAsOnTheUnit) {
   const std::vector<Extended> pool = operands();
   for (const std::uint16_t control_word : control_words) {
-    engine->set_control_word(control_word);
+    numbers.set_control_word(control_word);
     for (const Extended a : pool) {
       expect_same(through_numbers([&] { return numbers.negate(a); }),
                   on_unit([&] { return engine->negate(a); }), "negate", a);
