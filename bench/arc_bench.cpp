@@ -39,28 +39,14 @@ std::uint64_t checksum(const graphics::FrameBuffer& frame) {
   return hash;
 }
 
-// The screen exists once start-up has chosen the arithmetic; the end of the
-// dot phase comes before the first arc.
-class ChooseArcPath final : public scene::SceneObserver {
- public:
-  explicit ChooseArcPath(graphics::ArcPath path) : path_(path) {}
-  void watch(console::Program& program) { program_ = &program; }
-  void dots_drawn() override { program_->screen().set_arc_path(path_); }
-
- private:
-  graphics::ArcPath path_;
-  console::Program* program_ = nullptr;
-};
-
 // One whole run with no key; returns the program for a look at its picture.
 std::unique_ptr<console::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {
   platform::HeadlessDisplay display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
-  ChooseArcPath choose(path);
   auto program = std::make_unique<console::Program>(
-      console::ProgramServices{{&engine, nullptr}, display, keyboard, host, &choose});
-  choose.watch(*program);
+      console::ProgramServices{{&engine, nullptr}, display, keyboard, host, nullptr});
+  program->set_arc_path(path);
   program->start_program();
   return program;
 }

@@ -48,6 +48,9 @@ class Program {
   const ProgramEnd& end() const { return end_; }
 
   const graphics::GraphicsState& graphics() const { return graphics_; }
+  // Which path draws the arcs (the walk is the reference); chosen before
+  // start_program. Both give the same picture.
+  void set_arc_path(graphics::ArcPath path) { graphics_.arcs.path = path; }
   const numeric::RandomState& random() const { return random_; }
   const RunTimeState& run_time_state() const { return run_time_state_; }
   const scene::SceneVariables& variables() const { return variables_; }

@@ -3,30 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "graphics/arc.h"
 #include "tests/arc_paths/two_screens.h"
-
-namespace {
-// operator new is global by nature; the counter only watches it.
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The replacement pair is malloc and free underneath; GCC cannot see that
-// once it inlines them into their callers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/counting_new.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -35,7 +14,7 @@ class ArcAllocations : public TwoScreens {};
 
 TEST_F(ArcAllocations, DrawingAllocatesNothing) {
   Draws draws(1);
-  const long before = allocations.load();
+  const std::uint64_t before = allocations_so_far();
   for (int i = 0; i < 20000; ++i) {
     const auto radius = static_cast<numeric::Single>(draws.between(0, 400));
     const auto start = static_cast<numeric::Single>(draws.uniform() * 12.5 - 6.25);
@@ -43,7 +22,7 @@ TEST_F(ArcAllocations, DrawingAllocatesNothing) {
     graphics::Screen& screen = i % 2 == 0 ? fast : walk;
     graphics::draw_arc(screen, 320, 240, radius, 4, {start, end, {}});
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocations_so_far() - before, 0u);
 }
 
 }  // namespace

@@ -16,23 +16,9 @@ struct Picture {
   std::uint64_t red = 0, grey = 0, black = 0;
 };
 
-// The screen exists once start-up has chosen the arithmetic; the end of the
-// dot phase comes before the first arc.
-class ChooseArcPath final : public scene::SceneObserver {
- public:
-  explicit ChooseArcPath(graphics::ArcPath path) : path_(path) {}
-  void watch(console::Program& program) { program_ = &program; }
-  void dots_drawn() override { program_->screen().set_arc_path(path_); }
-
- private:
-  graphics::ArcPath path_;
-  console::Program* program_ = nullptr;
-};
-
 Picture scene_on(graphics::ArcPath path) {
-  ChooseArcPath choose(path);
-  ProgramRun run(&choose);
-  choose.watch(*run.program);
+  ProgramRun run;
+  run.program->set_arc_path(path);
   Picture picture;
   run.keyboard.on_poll([&](int poll) {
     const graphics::FrameBuffer& frame = run.program->graphics().frame_buffer;
