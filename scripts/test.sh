@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds arcdemo with warnings as errors and runs every test.
+# Builds arcdemo and runs every test: the fuzz targets for a bounded time, the
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and last the
+# suite on the optimised build with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 arcdemo_require_packages "${arcdemo_build_packages[@]}" "${arcdemo_test_packages[@]}"
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$(nproc)"
-ctest --preset ci -j "$(nproc)"
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/fuzz.sh "${ARCDEMO_FUZZ_SECONDS:-30}"
+
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
 
-# The fuzz targets, bounded.
-bash scripts/fuzz.sh "${ARCDEMO_FUZZ_SECONDS:-30}"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$(nproc)"
+ctest --preset ci -j "$(nproc)"
