@@ -102,9 +102,12 @@ class WindowTest(unittest.TestCase):
 class TerminalTest(unittest.TestCase):
     """The program on a pseudo-terminal, drawing without a window on
     purpose (SDL's offscreen driver), paced so that sweeps can be told apart
-    by time: each lasts a second."""
+    by time. Times count from the moment the start-up writes its NO87 text,
+    just before the screen is set up; the dots take 100/628 of a sweep."""
 
-    SWEEP_S = 1.0
+    SWEEP_S = 1.5
+    DOTS_S = SWEEP_S * 100 / 628
+    MARK = b"go"
 
     def setUp(self):
         self.terminal = harness.Terminal()
@@ -114,17 +117,27 @@ class TerminalTest(unittest.TestCase):
         self.terminal.close()
 
     def start(self, **extra):
-        env = harness.base_environment(SDL_VIDEODRIVER="offscreen",
+        env = harness.base_environment(SDL_VIDEODRIVER="offscreen", NO87=self.MARK.decode(),
                                        ARCDEMO_SWEEP_MS=str(int(self.SWEEP_S * 1000)), **extra)
+        process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL)
+        self.assertTrue(self.terminal.wait_for_output(self.MARK), "no start-up text")
         self.started = time.monotonic()
-        return self.terminal.start([harness.ARCDEMO], env)
+        return process
+
+    def type_during_sweep(self, sweep, key):
+        """Types the key in the middle of the sweep, leaving the screen's
+        set-up up to a second."""
+        due = self.started + self.DOTS_S + (sweep - 0.5) * self.SWEEP_S + 0.25
+        time.sleep(max(0.0, due - time.monotonic()))
+        self.terminal.type(key)
 
     def assert_ended_after_sweep(self, process, sweep, status=0):
         self.assertEqual(harness.wait(process), status)
         elapsed = time.monotonic() - self.started
+        end_of_sweep = self.DOTS_S + sweep * self.SWEEP_S
         # The sweep in which the key came is drawn whole, and no other.
-        self.assertGreater(elapsed, (sweep - 0.1) * self.SWEEP_S)
-        self.assertLess(elapsed, (sweep + 0.9) * self.SWEEP_S)
+        self.assertGreater(elapsed, end_of_sweep - 0.05)
+        self.assertLess(elapsed, end_of_sweep + 0.6 * self.SWEEP_S)
         self.assertEqual(self.terminal.settings(), self.before, "terminal settings changed")
 
     def test_a_key_typed_before_the_start_ends_the_run_after_sweep_one(self):
@@ -136,8 +149,7 @@ class TerminalTest(unittest.TestCase):
         for key in (CTRL_C, F1):
             with self.subTest(key=key):
                 process = self.start()
-                time.sleep(1.5 * self.SWEEP_S)
-                self.terminal.type(key)
+                self.type_during_sweep(2, key)
                 self.assert_ended_after_sweep(process, 2)
 
     def test_keys_after_the_ending_key_stay_for_the_next_program(self):
@@ -150,9 +162,8 @@ class TerminalTest(unittest.TestCase):
         process = self.start()
         time.sleep(0.3)
         process.send_signal(signal.SIGINT)
-        time.sleep(1.2 * self.SWEEP_S)
+        self.type_during_sweep(2, b"k")
         self.assertIsNone(process.poll(), "SIGINT ended the run")
-        self.terminal.type(b"k")
         self.assert_ended_after_sweep(process, 2)
 
     def test_termination_signals_end_in_order_and_put_the_terminal_back(self):
@@ -166,7 +177,8 @@ class TerminalTest(unittest.TestCase):
 
     def test_the_last_sweep_ends_with_status_zero(self):
         process = self.terminal.start(
-            [harness.ARCDEMO], harness.base_environment(SDL_VIDEODRIVER="offscreen"))
+            [harness.ARCDEMO], harness.base_environment(SDL_VIDEODRIVER="offscreen"),
+            stderr=subprocess.DEVNULL)
         self.assertEqual(harness.wait(process, 120), 0)
         self.assertEqual(self.terminal.settings(), self.before)
         self.assertEqual(self.terminal.read_output(0.1), b"")
@@ -202,37 +214,41 @@ class NoDisplayTest(unittest.TestCase):
 
 
 class RedirectedInputTest(unittest.TestCase):
-    def run_with_input(self, data, **extra):
+    SWEEP_S = 1.0
+    DOTS_S = SWEEP_S * 100 / 628
+
+    def run_with_input(self, data, no87="go"):
+        """(status, standard output, seconds from the start-up's NO87 text to
+        the end) of a paced run with standard input from a file."""
         with harness.scratch_directory() as directory:
             path = os.path.join(directory, "input")
             with open(path, "wb") as file:
                 file.write(data)
             with open(path, "rb") as stdin:
+                env = harness.base_environment(SDL_VIDEODRIVER="offscreen", NO87=no87,
+                                               ARCDEMO_SWEEP_MS=str(int(self.SWEEP_S * 1000)))
+                process = subprocess.Popen([harness.ARCDEMO], stdin=stdin, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL, env=env)
+                output = process.stdout.read(len(no87) + 2) if no87 else b""
                 started = time.monotonic()
-                result = subprocess.run(
-                    [harness.ARCDEMO], stdin=stdin, capture_output=True, timeout=60,
-                    env=harness.base_environment(SDL_VIDEODRIVER="offscreen",
-                                                 ARCDEMO_SWEEP_MS="1000", **extra))
-                return result, time.monotonic() - started
+                output += process.stdout.read()
+                process.stdout.close()
+                status = harness.wait(process)
+                return status, output, time.monotonic() - started
 
     def test_empty_and_one_byte_input_end_after_sweep_one(self):
         for data in (b"", b"x"):
             with self.subTest(data=data):
-                result, elapsed = self.run_with_input(data)
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stdout, b"")
-                self.assertGreater(elapsed, 0.9)
-                self.assertLess(elapsed, 1.9)
+                status, output, elapsed = self.run_with_input(data)
+                self.assertEqual(status, 0)
+                self.assertEqual(output, b"go\r\n")
+                end_of_sweep_1 = self.DOTS_S + self.SWEEP_S
+                self.assertGreater(elapsed, end_of_sweep_1 - 0.05)
+                self.assertLess(elapsed, end_of_sweep_1 + 0.6 * self.SWEEP_S)
 
     def test_no87_value_is_written_before_the_scene(self):
-        result, _ = self.run_with_input(b"", NO87="   ok")
-        self.assertEqual(result.stdout, b"ok\r\n")
-        result, _ = self.run_with_input(b"", NO87="")
-        self.assertEqual(result.stdout, b"")
-
-
-if __name__ == "__main__":
-    unittest.main(verbosity=2)
+        self.assertEqual(self.run_with_input(b"", no87="   ok")[1], b"ok\r\n")
+        self.assertEqual(self.run_with_input(b"", no87="")[1], b"")
 
 
 class FaultTest(unittest.TestCase):
