@@ -25,9 +25,9 @@ inline bool zero_or_normal(double value) {
 }
 
 inline bool zero_or_normal(Single value) {
-  const auto bits = bits_of(value);
-  const auto exponent = (bits >> 23) & 0xFFu;
-  return exponent != 0xFFu && (exponent != 0 || (bits << 1) == 0);
+  // Without the sign a normal Single's bits lie in 0x01000000..0xFDFFFFFF.
+  const std::uint32_t magnitude = bits_of(value) << 1;
+  return magnitude - 0x01000000u < 0xFD000000u || magnitude == 0;
 }
 
 // a as a double when a double holds it exactly and it is zero or normal

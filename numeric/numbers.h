@@ -122,47 +122,58 @@ class Numbers {
   // even, as the unit would round it; any other value goes through the unit.
   std::int16_t single_to_int16(Single value) {
     if (std::fabs(value) < 32767.5F && at_run_time_rounding_) {
-      // Adding and taking away 1.5 * 2^52 leaves the double's integer nearest
-      // to value, ties to even, as the host rounds to nearest.
-      constexpr double rounder = 0x1.8p52;
-      return static_cast<std::int16_t>((static_cast<double>(value) + rounder) - rounder);
+      // value + 1.5 * 2^23 lies in [2^23, 2^24), where a Single's step is 1:
+      // the host rounds the sum to the integer nearest to value, ties to even
+      // (the added number is even), and that integer is the sum's low bits.
+      constexpr Single rounder = 0x1.8p23F;
+      const std::uint32_t sum_bits = bits_of(value + rounder);
+      return static_cast<std::int16_t>(static_cast<std::int32_t>(sum_bits) -
+                                       static_cast<std::int32_t>(bits_of(rounder)));
     }
     return single_to_int16_on_unit(value);
   }
 
   // Operations on Singles, each defined as the composition of the operations
   // above that its comment names: same result, same error. Where the result
-  // is provably that composition's they compute in float and double, which
-  // the host rounds to nearest, ties to even, like the unit's stores; every
-  // other case, a NaN, an infinity, a denormal, an inexact sum or a result
-  // that overflows or underflows, goes the whole way through the unit.
-  // Rounded results take the shortcut only while the unit rounds to nearest
-  // with the 64-bit significand (at_run_time_rounding_).
+  // is provably that composition's they compute in float, which the host
+  // rounds to nearest, ties to even, like the unit's stores; every other
+  // case, a NaN, an infinity, a result that overflows or underflows, goes
+  // the whole way through the unit. Rounded results take the shortcut only
+  // while the unit rounds to nearest with the 64-bit significand
+  // (at_run_time_rounding_).
+  //
+  // Why a float sum is the unit's: the unit rounds the exact sum of two
+  // Singles to 64 bits and the store rounds that to 24. Rounding to nearest
+  // twice, first to p' bits and then to p, gives the once-rounded sum of two
+  // p-bit numbers whenever p' >= 2p + 2 (Figueroa, "When is double rounding
+  // innocuous?", 1995); 64 >= 50. Denormal operands are exact in both and
+  // their flag is masked; an infinite, NaN or denormal result goes to the
+  // unit, which raises what it raises.
 
-  // store(add(widen(a), widen(b))). A sum that double gives exactly is the
-  // unit's exact sum, and the store rounds it once.
+  // store(add(widen(a), widen(b))).
   Single sum(Single a, Single b) {
-    if (at_run_time_rounding_ && zero_or_normal(a) && zero_or_normal(b)) {
-      const auto x = static_cast<double>(a);
-      const auto y = static_cast<double>(b);
-      const double s = x + y;
-      const auto stored = static_cast<Single>(s);
-      if (sum_is_exact(x, y, s) && zero_or_normal(stored)) return stored;
+    if (at_run_time_rounding_) {
+      const Single s = a + b;
+      if (zero_or_normal(s)) return s;
     }
     return sum_on_unit(a, b);
   }
 
   // store(add(floor_value(multiply(widen(v), widen(scale))), widen(addend))).
-  // Two Singles multiply exactly in double (48 significant bits), so only
-  // the sum can be inexact.
+  // Two Singles multiply exactly in double (48 significant bits) as in the
+  // unit; an integer below 2^24 in magnitude is a Single, so the sum is one
+  // of two Singles again.
   Single floor_scaled_plus(Single v, Single scale, Single addend) {
-    if (at_run_time_rounding_ && zero_or_normal(v) && zero_or_normal(scale) &&
-        zero_or_normal(addend)) {
-      const double f = std::floor(static_cast<double>(v) * static_cast<double>(scale));
-      const auto y = static_cast<double>(addend);
-      const double s = f + y;
-      const auto stored = static_cast<Single>(s);
-      if (sum_is_exact(f, y, s) && zero_or_normal(stored)) return stored;
+    if (at_run_time_rounding_) {
+      const double product = static_cast<double>(v) * static_cast<double>(scale);
+      // A zero product keeps its sign through the floor, so it takes the unit.
+      if (std::fabs(product) < 0x1p24 && product != 0.0) {
+        // Truncation is the floor of a product that is not negative.
+        auto floor = static_cast<std::int32_t>(product);
+        if (product < 0.0 && static_cast<double>(floor) != product) --floor;
+        const Single s = static_cast<Single>(floor) + addend;
+        if (zero_or_normal(s)) return s;
+      }
     }
     return floor_scaled_plus_on_unit(v, scale, addend);
   }
@@ -177,11 +188,13 @@ class Numbers {
   // greater(widen(a), widen(b)) and less(widen(a), widen(b)): exact, and
   // only a NaN can raise anything.
   bool greater(Single a, Single b) {
-    if (!std::isnan(a) && !std::isnan(b)) return a > b;
+    if (a > b) return true;
+    if (a <= b) return false;
     return greater(widen(a), widen(b));
   }
   bool less(Single a, Single b) {
-    if (!std::isnan(a) && !std::isnan(b)) return a < b;
+    if (a < b) return true;
+    if (a >= b) return false;
     return less(widen(a), widen(b));
   }
 

@@ -164,10 +164,14 @@ TEST_P(SingleOperations, EqualTheirCompositionsUnderEveryControlWord) {
 // a halfway store, a sum double cannot hold, an overflow, and rounding that
 // the control word changes.
 TEST_P(SingleOperations, KnownResultsAndErrors) {
-  EXPECT_EQ(numbers.sum(16777216.0F, 1.0F), 16777216.0F);  // halfway: to even
-  EXPECT_EQ(numbers.sum(16777218.0F, 1.0F), 16777220.0F);  // halfway: to even, up
-  EXPECT_EQ(numbers.sum(1.0F, 0x1p-60F), 1.0F);            // beyond double's 53 bits
-  EXPECT_EQ(numbers.sum(1.0F, -0x1p-60F), 1.0F);           // held by the unit, then rounded
+  EXPECT_EQ(numbers.sum(16777216.0F, 1.0F), 16777216.0F);          // halfway: to even
+  EXPECT_EQ(numbers.sum(16777218.0F, 1.0F), 16777220.0F);          // halfway: to even, up
+  EXPECT_EQ(numbers.sum(1.0F, 0x1p-60F), 1.0F);                    // beyond double's 53 bits
+  EXPECT_EQ(numbers.sum(1.0F, -0x1p-60F), 1.0F);                   // held by the unit, then rounded
+  EXPECT_EQ(numbers.sum(1.0F, 0x1p-24F), 1.0F);                    // halfway below 1 + ulp: to even
+  EXPECT_EQ(numbers.sum(1.0F, 0x1.000002p-24F), 0x1.000002p0F);    // just above halfway
+  EXPECT_EQ(numbers.sum(0x1.000002p0F, 0x1p-24F), 0x1.000004p0F);  // halfway: to even, up
+  EXPECT_EQ(numbers.floor_scaled_plus(0.5F, 3.0F, 0x1p-24F), 1.0F);  // 1 + 2^-24: halfway, to even
   EXPECT_EQ(numeric::bits_of(numbers.sum(-0.0F, -0.0F)), 0x80000000u);
   EXPECT_EQ(numeric::bits_of(numbers.sum(1.0F, -1.0F)), 0u);
   EXPECT_EQ(numbers.floor_scaled_plus(0.99999994F, 200.0F, 100.0F), 299.0F);
