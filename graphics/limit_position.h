@@ -40,25 +40,28 @@ inline std::int16_t limit_base(std::int32_t m, std::int32_t r45) {
 }
 
 // A position in double precision: base +- r * ratio rounded to the nearest
-// integer, as an unsigned 16-bit number. declined when the sum lies within
-// 2^-30 of a rounding edge or outside -32767..32767.
+// integer, as an unsigned 16-bit number. declined when the term lies within
+// 2^-30 of a rounding edge or the position outside -32767..32767.
 //
-// The working precision rounds r * ratio and base +- term to 64 bits, double
-// to 53. Both sums are below 2^16 in magnitude, so each lies within 2^-36 of
-// the exact value; a double sum 2^-30 clear of every halfway point rounds to
-// the same integer as the working precision's.
+// The base is an integer, so the position is base +- the term's nearest
+// integer. The working precision rounds r * ratio to 64 bits and the sum
+// with the base to 64 bits again, double rounds the term to 53: the term
+// is below 2^15 and the sum below 2^16 in magnitude, so the working
+// precision's sum lies within 2^-37 of base +- the double term. A term
+// 2^-30 clear of every halfway point then rounds to the same integer in
+// both, and a position within -32767..32767 raises no overflow.
 inline std::int32_t position_in_double(const AngleRatio& angle, std::int32_t r, std::int32_t r45) {
-  constexpr double edge_margin = 0x1p-30;
+  constexpr double rounder = 0x1.8p52;  // adding and taking it away rounds to an integer
+  constexpr double clear_of_edge = 0.5 - 0x1p-30;
   const std::int32_t m = angle.octant + 1;
-  const double base = limit_base(m, r45);
   const double term = static_cast<double>(r) * angle.ratio;
-  const double sum = (m & 1) != 0 ? base + term : base - term;
-  if (!(std::fabs(sum) <= 32767.0)) return declined;
-  const double below = std::floor(sum);
-  const double fraction = sum - below;
-  if (std::fabs(fraction - 0.5) < edge_margin) return declined;
-  const auto rounded = static_cast<std::int32_t>(below) + (fraction > 0.5 ? 1 : 0);
-  return rounded & 0xFFFF;
+  const double nearest = (term + rounder) - rounder;
+  if (!(std::fabs(term - nearest) < clear_of_edge)) return declined;
+  const auto rounded = static_cast<std::int32_t>(nearest);
+  const std::int32_t base = limit_base(m, r45);
+  const std::int32_t position = (m & 1) != 0 ? base + rounded : base - rounded;
+  if (position < -32767 || position > 32767) return declined;
+  return position & 0xFFFF;
 }
 
 // angle_to_position without the unit, for an angle that cannot raise an error
