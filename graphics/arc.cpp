@@ -27,12 +27,13 @@ constexpr Single inverse_sqrt2 = numeric::single_from_bits(0x3F3504F3);  // 0.70
 constexpr Single aspect_scale = numeric::single_from_bits(0x47800000);   // 65536
 
 // r * 0.70710677 rounded. The product is exact in the working precision and
-// in double (15 + 24 bits) and never lies halfway between two integers.
-std::int32_t octant_length(Numbers& numbers, std::int32_t r, bool in_double) {
-  if (in_double) {
-    // r is not negative, so adding a half and truncating rounds to nearest.
-    return static_cast<std::int32_t>(static_cast<double>(r) * static_cast<double>(inverse_sqrt2) +
-                                     0.5);
+// never lies halfway between two integers. The Single is 0xB504F3 / 2^24,
+// so in integers the product is r * 0xB504F3 and rounding it is adding
+// 2^23 and shifting.
+std::int32_t octant_length(Numbers& numbers, std::int32_t r, bool in_integers) {
+  if (in_integers) {
+    constexpr std::int64_t inverse_sqrt2_times_2_24 = 0xB504F3;
+    return static_cast<std::int32_t>((r * inverse_sqrt2_times_2_24 + (1 << 23)) >> 24);
   }
   return numbers.to_int16(numbers.multiply(numbers.from_integer(r), numbers.widen(inverse_sqrt2)));
 }
