@@ -1,5 +1,6 @@
 #include "graphics/arc_direct.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -7,13 +8,6 @@
 namespace arcdemo::graphics {
 
 namespace {
-
-std::int64_t integer_sqrt(std::int64_t n) {
-  auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
-  while (s * s > n) --s;
-  while ((s + 1) * (s + 1) <= n) ++s;
-  return s;
-}
 
 // The eight mirror images of a first-octant point (x, y), in the order in
 // which the walk emits them. Positions run forward from the octant's base
@@ -38,7 +32,7 @@ struct Offset {
   std::int32_t dy;
 };
 
-Offset mirrored(std::size_t mirror, std::int32_t x, std::int32_t y) {
+constexpr Offset mirrored(std::size_t mirror, std::int32_t x, std::int32_t y) {
   switch (mirror) {
     case 0:
       return {y, -x};
@@ -59,26 +53,41 @@ Offset mirrored(std::size_t mirror, std::int32_t x, std::int32_t y) {
   }
 }
 
-// Without wrapping every position base +- x lies in 0..8 * r45, so each
-// mirror's selected points form one run of x per selected position range.
+// Where an arc's points go: the frame buffer, the drawing colour, the clip
+// window and the centre. A run copies them into scalars of its own, so that
+// the compiler need not reload them after every byte it stores (a byte may
+// alias anything in memory).
+struct PixelTarget {
+  ColourIndex* pixels;
+  ColourIndex colour;
+  ClipWindow clip;
+  std::int32_t xc;
+  std::int32_t yc;
+};
+
+// Without wrapping every position base +- x lies in 0..8 * r45. In order of
+// position the mirrors cover the segments [k r45, k r45 + last_x] (even k,
+// forward from base k r45) and [(k + 1) r45 - last_x, (k + 1) r45] (odd k,
+// backward from base (k + 1) r45); both ends rise with k, so a range of
+// positions is found by skipping the segments that end before it and
+// stopping at the first that starts after it. A mirror's points in a range
+// form one run of x.
 class DirectArc {
  public:
+  // Everything is copied: a pixel is a byte, and a byte stored through a
+  // pointer could alias anything that is only referred to.
   DirectArc(Screen& screen, const ArcFigure& figure)
       : screen_(screen),
         figure_(figure),
         octant_(figure.r, screen.state().arcs.last_x.get(figure.r, FirstOctant::last_x_of)) {}
 
   void run() {
-    const ArcLimits& limits = figure_.limits;
-    // A wanted radius line takes the place of every point at its limit.
-    const std::int32_t skip_low = limits.line_wanted_low ? 1 : 0;
-    const std::int32_t skip_high = limits.line_wanted_high ? 1 : 0;
-    if (limits.wrapping) {
-      select_positions(0, limits.low - skip_low);
-      select_positions(limits.high + skip_high, 0xFFFF);
+    if (figure_.direct) {
+      run_with<false>();
     } else {
-      select_positions(limits.low + skip_low, limits.high - skip_high);
+      run_with<true>();
     }
+    const ArcLimits& limits = figure_.limits;
     // When low = high the walk meets the low rule first and draws that line
     // alone.
     if (limits.line_wanted_low) radius_line_at(limits.low);
@@ -86,41 +95,98 @@ class DirectArc {
   }
 
  private:
-  void select_positions(std::int32_t first, std::int32_t last) {
-    if (first > last) return;
-    for (std::size_t m = 0; m < mirrors.size(); ++m) {
-      const std::int32_t base = mirrors[m].base_multiple * figure_.r45;
-      std::int32_t x_first = mirrors[m].forward ? first - base : base - last;
-      std::int32_t x_last = mirrors[m].forward ? last - base : base - first;
-      if (x_first < 0) x_first = 0;
-      if (x_last > octant_.last_x()) x_last = octant_.last_x();
-      if (x_first <= x_last) emit_run(m, x_first, x_last);
+  // The mirror that covers the k-th segment in order of position.
+  static constexpr std::array<std::size_t, 8> mirror_of_segment{0, 4, 1, 5, 2, 6, 3, 7};
+
+  template <bool clipped>
+  void run_with() {
+    GraphicsState& state = screen_.state();
+    const PixelTarget target{state.frame_buffer.pixels.data(), state.drawing_colour,
+                             state.clip_window, figure_.xc, figure_.yc};
+    const ArcLimits& limits = figure_.limits;
+    // A wanted radius line takes the place of every point at its limit.
+    const std::int32_t skip_low = limits.line_wanted_low ? 1 : 0;
+    const std::int32_t skip_high = limits.line_wanted_high ? 1 : 0;
+    std::uint64_t writes = 0;
+    if (limits.wrapping) {
+      writes += select_positions<clipped>(target, 0, limits.low - skip_low);
+      writes += select_positions<clipped>(target, limits.high + skip_high, 0xFFFF);
+    } else {
+      writes += select_positions<clipped>(target, limits.low + skip_low, limits.high - skip_high);
     }
+    state.pixel_writes += writes;
   }
 
-  // From a known point the walk's own steps give the rest of the run.
-  void emit_run(std::size_t mirror, std::int32_t x_first, std::int32_t x_last) {
-    std::int32_t y = octant_.y_at(x_first);
-    std::int64_t d = octant_.decision_at(x_first, y);
-    for (std::int32_t x = x_first;; ++x) {
-      put(mirrored(mirror, x, y));
-      if (x == x_last) break;
+  // The number of pixels written.
+  template <bool clipped>
+  std::uint64_t select_positions(const PixelTarget& target, std::int32_t first,
+                                 std::int32_t last) const {
+    if (first > last) return 0;
+    std::uint64_t writes = 0;
+    // Written out, so that each segment's mirror and direction are constants.
+    (void)(select_in_segment<clipped, 0>(target, writes, first, last) &&
+           select_in_segment<clipped, 1>(target, writes, first, last) &&
+           select_in_segment<clipped, 2>(target, writes, first, last) &&
+           select_in_segment<clipped, 3>(target, writes, first, last) &&
+           select_in_segment<clipped, 4>(target, writes, first, last) &&
+           select_in_segment<clipped, 5>(target, writes, first, last) &&
+           select_in_segment<clipped, 6>(target, writes, first, last) &&
+           select_in_segment<clipped, 7>(target, writes, first, last));
+    return writes;
+  }
+
+  // False once the segment starts after the range: no later one meets it.
+  template <bool clipped, std::size_t k>
+  bool select_in_segment(const PixelTarget& target, std::uint64_t& writes, std::int32_t first,
+                         std::int32_t last) const {
+    constexpr bool forward = k % 2 == 0;
+    const std::int32_t last_x = octant_.last_x();
+    const std::int32_t base = static_cast<std::int32_t>(forward ? k : k + 1) * r45_;
+    const std::int32_t start = forward ? base : base - last_x;
+    const std::int32_t end = forward ? base + last_x : base;
+    if (end < first) return true;
+    if (start > last) return false;
+    const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
+    const std::int32_t x_last =
+        forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
+    writes += emit_run<clipped, mirror_of_segment[k]>(target, x_first, x_last);
+    return true;
+  }
+
+  // From a known point the walk's own steps give the rest of the run. Returns
+  // the number of pixels written.
+  template <bool clipped, std::size_t mirror>
+  std::uint64_t emit_run(const PixelTarget& target, std::int32_t x_first,
+                         std::int32_t x_last) const {
+    ColourIndex* const pixels = target.pixels;
+    const ColourIndex colour = target.colour;
+    const ClipWindow clip = target.clip;
+    const std::int32_t xc = target.xc;
+    const std::int32_t yc = target.yc;
+    std::uint64_t writes = 0;
+    const auto put = [&](std::int32_t x, std::int32_t y) {
+      const Offset offset = mirrored(mirror, x, y);
+      const std::int32_t px = xc + offset.dx;
+      const std::int32_t py = yc + offset.dy;
+      if (clipped && !clip.contains(px, py)) return;
+      pixels[static_cast<std::size_t>(py * screen_width + px)] = colour;
+      ++writes;
+    };
+    const FirstOctant octant = octant_;
+    std::int32_t y = octant.y_at(x_first);
+    put(x_first, y);
+    if (x_first == x_last) return writes;
+    std::int64_t d = octant.decision_at(x_first, y);
+    for (std::int32_t x = x_first; x != x_last;) {
       if (d >= 0) {
         d = d - 2 * y + 2;
         --y;
       }
       d = d + 2 * x + 3;
+      ++x;
+      put(x, y);
     }
-  }
-
-  void put(Offset offset) {
-    const std::int32_t px = figure_.xc + offset.dx;
-    const std::int32_t py = figure_.yc + offset.dy;
-    if (figure_.direct) {
-      screen_.write_pixel(px, py);
-    } else {
-      screen_.set_pixel_clipped(px, py);
-    }
+    return writes;
   }
 
   // The walk draws the line from the first point it emits at the position:
@@ -145,6 +211,7 @@ class DirectArc {
   Screen& screen_;
   const ArcFigure& figure_;
   FirstOctant octant_;
+  std::int32_t r45_ = figure_.r45;
 };
 
 }  // namespace
@@ -160,9 +227,13 @@ std::int32_t FirstOctant::last_x_of(std::int32_t r) {
 }
 
 std::int32_t FirstOctant::nearest_y(std::int32_t x) const {
-  // round(sqrt(m)) = (isqrt(4m) + 1) / 2, as 4m is never an odd square.
-  const std::int64_t m = r_squared_ - std::int64_t{x} * x;
-  return static_cast<std::int32_t>((integer_sqrt(4 * m) + 1) / 2);
+  // m = r^2 - x^2 < 2^30 is exact in double, and sqrt(m) is never halfway
+  // between integers: |m - (k + 1/2)^2| >= 1/4, so sqrt(m) lies at least
+  // 1/(8 sqrt(m) + 4) > 2^-18 from k + 1/2, while the rounded root and the
+  // added half are each off by less than 2^-37. Truncating the sum is then
+  // rounding the exact root to nearest.
+  const auto m = static_cast<double>(r_squared_ - std::int64_t{x} * x);
+  return static_cast<std::int32_t>(std::sqrt(m) + 0.5);
 }
 
 std::int32_t FirstOctant::y_at(std::int32_t x) const {

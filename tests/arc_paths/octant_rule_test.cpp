@@ -46,6 +46,8 @@ TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
     }
     // Positions base - x stay at or above zero, so nothing wraps below 8 * r45.
     ASSERT_LE(octant.last_x(), r45_of(r) + 1) << "radius " << r;
+    // The mirrors' segments, in order of position, start and end in order.
+    ASSERT_LE(octant.last_x(), 2 * r45_of(r)) << "radius " << r;
     const WalkPoint& last = walk.back();
     if (last.x > 0 && std::lround(std::sqrt(double(r) * r - double(last.x) * last.x)) != last.y) {
       ++last_points_off_the_nearest_y;
