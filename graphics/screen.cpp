@@ -48,9 +48,4 @@ void Screen::plot_point(Single x, Single y, std::int16_t colour) {
   display_.pixels_written();
 }
 
-void Screen::select_colour(std::int16_t colour) {
-  const auto low_bits = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour) & 0xFFu);
-  state_.drawing_colour = low_bits > 15 ? ColourIndex{15} : low_bits;
-}
-
 }  // namespace arcdemo::graphics

@@ -46,7 +46,10 @@ class Screen {
     return {px, py, state_.clip_window.contains(px, py)};
   }
   // Low 8 bits of the value, above 15 taken as 15.
-  void select_colour(std::int16_t colour);
+  void select_colour(std::int16_t colour) {
+    const auto low_bits = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour) & 0xFFu);
+    state_.drawing_colour = low_bits > 15 ? ColourIndex{15} : low_bits;
+  }
   // Writes drawing_colour when (x, y) lies in clip_window. The coordinates
   // are taken unwrapped, so a point far beyond 16 bits is simply outside.
   void set_pixel_clipped(std::int32_t x, std::int32_t y) {
