@@ -121,7 +121,7 @@ class Numbers {
   // of magnitude below 32767.5 raises nothing, so it is rounded here, ties to
   // even, as the unit would round it; any other value goes through the unit.
   std::int16_t single_to_int16(Single value) {
-    if (std::fabs(value) < 32767.5F && at_run_time_rounding_) {
+    if (std::fabs(value) < 32767.5F && at_run_time_rounding_) [[likely]] {
       // value + 1.5 * 2^23 lies in [2^23, 2^24), where a Single's step is 1:
       // the host rounds the sum to the integer nearest to value, ties to even
       // (the added number is even), and that integer is the sum's low bits.
@@ -152,9 +152,10 @@ class Numbers {
 
   // store(add(widen(a), widen(b))).
   Single sum(Single a, Single b) {
-    if (at_run_time_rounding_) {
+    if (at_run_time_rounding_) [[likely]] {
       const Single s = a + b;
-      if (zero_or_normal(s)) return s;
+      if (zero_or_normal(s)) [[likely]]
+        return s;
     }
     return sum_on_unit(a, b);
   }
@@ -164,15 +165,18 @@ class Numbers {
   // unit; an integer below 2^24 in magnitude is a Single, so the sum is one
   // of two Singles again.
   Single floor_scaled_plus(Single v, Single scale, Single addend) {
-    if (at_run_time_rounding_) {
+    if (at_run_time_rounding_) [[likely]] {
       const double product = static_cast<double>(v) * static_cast<double>(scale);
-      // A zero product keeps its sign through the floor, so it takes the unit.
-      if (std::fabs(product) < 0x1p24 && product != 0.0) {
-        // Truncation is the floor of a product that is not negative.
+      if (std::fabs(product) < 0x1p24) [[likely]] {
+        // Truncation is the floor of a product that is not negative. The
+        // floor has the product's sign, a zero's included.
         auto floor = static_cast<std::int32_t>(product);
         if (product < 0.0 && static_cast<double>(floor) != product) --floor;
-        const Single s = static_cast<Single>(floor) + addend;
-        if (zero_or_normal(s)) return s;
+        const Single floored =
+            std::copysign(static_cast<Single>(floor), static_cast<Single>(product));
+        const Single s = floored + addend;
+        if (zero_or_normal(s)) [[likely]]
+          return s;
       }
     }
     return floor_scaled_plus_on_unit(v, scale, addend);
@@ -181,7 +185,8 @@ class Numbers {
   // store(negate(widen(a))). Nothing is rounded, so the rounding control
   // does not matter.
   Single negated(Single a) {
-    if (zero_or_normal(a)) return -a;
+    if (zero_or_normal(a)) [[likely]]
+      return -a;
     return store(negate(widen(a)));
   }
 
