@@ -79,7 +79,9 @@ class DirectArc {
   DirectArc(Screen& screen, const ArcFigure& figure)
       : screen_(screen),
         figure_(figure),
-        octant_(figure.r, screen.state().arcs.last_x.get(figure.r, FirstOctant::last_x_of)) {}
+        octant_(figure.r, screen.state().arcs.last_x.get(figure.r, FirstOctant::last_x_of)),
+        ys_(screen.state().arcs.octant_ys.get(
+            figure.r, octant_.last_x(), [this](std::uint16_t* ys) { octant_.write_ys(ys); })) {}
 
   void run() {
     if (figure_.direct) {
@@ -172,6 +174,10 @@ class DirectArc {
       pixels[static_cast<std::size_t>(py * screen_width + px)] = colour;
       ++writes;
     };
+    if (ys_ != nullptr) {
+      for (std::int32_t x = x_first; x <= x_last; ++x) put(x, ys_[x]);
+      return writes;
+    }
     const FirstOctant octant = octant_;
     std::int32_t y = octant.y_at(x_first);
     put(x_first, y);
@@ -211,6 +217,7 @@ class DirectArc {
   Screen& screen_;
   const ArcFigure& figure_;
   FirstOctant octant_;
+  const std::uint16_t* ys_;  // the octant's y for every x, or nullptr
   std::int32_t r45_ = figure_.r45;
 };
 
@@ -241,6 +248,19 @@ std::int32_t FirstOctant::y_at(std::int32_t x) const {
   const std::int32_t stepped = nearest_y(x - 1) - 1;
   const std::int32_t nearest = nearest_y(x);
   return nearest > stepped ? nearest : stepped;
+}
+
+void FirstOctant::write_ys(std::uint16_t* ys) const {
+  std::int32_t y = r_;
+  std::int64_t d = decision_at(0, y);
+  for (std::int32_t x = 0; x <= last_x_; ++x) {
+    ys[x] = static_cast<std::uint16_t>(y);
+    if (d >= 0) {
+      d = d - 2 * y + 2;
+      --y;
+    }
+    d = d + 2 * x + 3;
+  }
 }
 
 void draw_arc_direct(Screen& screen, const ArcFigure& figure) { DirectArc(screen, figure).run(); }

@@ -31,6 +31,9 @@ class FirstOctant {
   std::int32_t last_x() const { return last_x_; }
   // The walk's y at x, for 0 <= x <= last_x.
   std::int32_t y_at(std::int32_t x) const;
+  // y_at(x) for every x from 0 to last_x, into ys: the walk's own steps
+  // from (0, r).
+  void write_ys(std::uint16_t* ys) const;
   // The walk's decision value at (x, y): the sign of the circle's equation
   // at the midpoint (x + 1, y - 1/2), shifted by 1/4 into the integers.
   std::int64_t decision_at(std::int32_t x, std::int32_t y) const {

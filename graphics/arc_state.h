@@ -1,7 +1,8 @@
 #pragma once
-// What arc drawing keeps for the whole run: the drawing path it takes, and
-// the octant and sine or cosine of every limit angle met so far, so that an
-// angle drawn again costs a look-up instead of a sine.
+// What arc drawing keeps for the whole run: the drawing path it takes, the
+// octant and sine or cosine of every limit angle met so far, so that an
+// angle drawn again costs a look-up instead of a sine, and each radius's
+// first octant.
 
 #include <array>
 #include <cstdint>
@@ -81,10 +82,44 @@ class LastXCache {
   std::array<std::uint16_t, radius_limit> entries_{};
 };
 
+// The walk's y for every x of the first octant, per radius, kept once
+// worked out: the direct path then reads a point's y instead of taking a
+// square root, whose latency lies on every arc's path from its radius to its
+// pixels. The values share one fixed store; once it is full, further radii
+// are worked out point by point as before.
+class OctantYCache {
+ public:
+  static constexpr std::int32_t radius_limit = LastXCache::radius_limit;
+  // Values, not radii: the scene's radii 100..299 take about 28,400.
+  static constexpr std::size_t capacity = std::size_t{1} << 17;
+
+  // The y values for x = 0..last_x, or nullptr when they do not fit.
+  // fill(values) writes them the first time a radius is asked for.
+  template <typename Fill>
+  const std::uint16_t* get(std::int32_t r, std::int32_t last_x, Fill&& fill) {
+    if (r <= 0 || r >= radius_limit) return nullptr;
+    std::uint32_t& start = starts_[static_cast<std::size_t>(r)];
+    if (start != 0) return &values_[start - 1];
+    const auto count = static_cast<std::size_t>(last_x) + 1;
+    if (capacity - used_ < count) return nullptr;
+    std::uint16_t* const values = &values_[used_];
+    fill(values);
+    start = static_cast<std::uint32_t>(used_ + 1);
+    used_ += count;
+    return values;
+  }
+
+ private:
+  std::array<std::uint32_t, radius_limit> starts_{};  // 0: not kept; else offset + 1
+  std::array<std::uint16_t, capacity> values_{};
+  std::size_t used_ = 0;
+};
+
 struct ArcState {
   ArcPath path = ArcPath::fast;
   AngleRatioCache angle_ratios;
   LastXCache last_x;
+  OctantYCache octant_ys;
 };
 
 }  // namespace arcdemo::graphics

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/arc_direct.h"
+#include "graphics/arc_state.h"
 #include "graphics/arc_walk.h"
 #include "numeric/single.h"
 
@@ -39,8 +41,12 @@ TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
     const std::vector<WalkPoint> walk = walked(r);
     const FirstOctant octant(r);
     ASSERT_EQ(octant.last_x(), walk.back().x) << "radius " << r;
+    std::vector<std::uint16_t> ys(walk.size());
+    octant.write_ys(ys.data());
     for (const WalkPoint& point : walk) {
       ASSERT_EQ(octant.y_at(point.x), point.y) << "radius " << r << " x " << point.x;
+      ASSERT_EQ(ys[static_cast<std::size_t>(point.x)], point.y)
+          << "radius " << r << " x " << point.x;
       ASSERT_EQ(octant.decision_at(point.x, point.y), point.d)
           << "radius " << r << " x " << point.x;
     }
@@ -68,6 +74,39 @@ TEST(FirstOctant, SmallCircles) {
     EXPECT_EQ(octant.last_x(), c.last_x) << "radius " << c.r;
     EXPECT_EQ(octant.y_at(c.last_x), c.last_y) << "radius " << c.r;
   }
+}
+
+TEST(OctantYCache, KeepsEachRadiusOnceAndDeclinesWhenFull) {
+  auto cache = std::make_unique<graphics::OctantYCache>();
+  int fills = 0;
+  const auto get = [&](std::int32_t r) {
+    const FirstOctant octant(r);
+    return cache->get(r, octant.last_x(), [&](std::uint16_t* ys) {
+      ++fills;
+      octant.write_ys(ys);
+    });
+  };
+  const std::uint16_t* first = get(300);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(get(300), first);
+  EXPECT_EQ(fills, 1);
+  // Radius 0 and radii past the table are worked out point by point.
+  EXPECT_EQ(get(0), nullptr);
+  EXPECT_EQ(get(graphics::OctantYCache::radius_limit), nullptr);
+  // Fill the store: every radius kept holds the walk's values, and a radius
+  // that no longer fits is declined, not cut short.
+  std::int32_t r = 301;
+  while (get(r) != nullptr) ++r;
+  EXPECT_LT(r, graphics::OctantYCache::radius_limit);
+  for (const std::int32_t kept : {300, 301, r - 1}) {
+    const FirstOctant octant(kept);
+    const std::uint16_t* ys = get(kept);
+    ASSERT_NE(ys, nullptr);
+    for (std::int32_t x = 0; x <= octant.last_x(); ++x) {
+      ASSERT_EQ(ys[x], octant.y_at(x)) << "radius " << kept << " x " << x;
+    }
+  }
+  EXPECT_EQ(get(r), nullptr);
 }
 
 }  // namespace
