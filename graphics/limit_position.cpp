@@ -58,8 +58,8 @@ AngleRatio angle_ratio_of(Single magnitude) {
   return angle;
 }
 
-void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options, std::int32_t r,
-                 std::int32_t r45, bool in_double) {
+void find_limits_in_order(ArcLimits& limits, Screen& screen, const ArcOptions& options,
+                          std::int32_t r, std::int32_t r45, bool in_double) {
   const auto position_of = [&](Single angle) {
     if (in_double) {
       const std::int32_t code =
@@ -69,35 +69,14 @@ void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options, s
     const LimitPosition position = angle_to_position(screen, angle, r, r45);
     return position.position + (position.radius_line ? radius_line_bit : 0);
   };
-  const auto position = [](std::int32_t code) { return static_cast<std::uint16_t>(code); };
-  const auto line = [](std::int32_t code) { return (code & radius_line_bit) != 0; };
-
-  limits = {};
-  if (!options.start_angle && !options.end_angle) return;
-  limits.any = true;
-  if (options.start_angle) {
-    const std::int32_t start = position_of(*options.start_angle);
-    limits.low = position(start);
-    limits.line_wanted_low = line(start);
+  if (!options.start_angle && !options.end_angle) {
+    limits = {};
+    return;
   }
-  if (options.end_angle) {
-    const std::int32_t end = position_of(*options.end_angle);
-    if (position(end) >= limits.low) {
-      limits.high = position(end);
-      limits.line_wanted_high = line(end);
-    } else {
-      // The requests change places with the limits; two stay two.
-      limits.high = limits.low;
-      limits.low = position(end);
-      limits.wrapping = true;
-      limits.line_wanted_high = limits.line_wanted_low;
-      limits.line_wanted_low = line(end);
-    }
-  }
-  if (limits.low == limits.high && (limits.line_wanted_low || limits.line_wanted_high)) {
-    limits.line_wanted_low = true;
-    limits.line_wanted_high = true;
-  }
+  // The start angle raises its error before the end angle is looked at.
+  const std::int32_t start = options.start_angle ? position_of(*options.start_angle) : no_angle;
+  const std::int32_t end = options.end_angle ? position_of(*options.end_angle) : no_angle;
+  set_limits(limits, start, end);
 }
 
 }  // namespace arcdemo::graphics

@@ -20,17 +20,12 @@ inline constexpr Single largest_angle = numeric::single_from_bits(0x40C90FDB);
 // computed as angle_to_position computes them.
 AngleRatio angle_ratio_of(Single magnitude);
 
-// The limits of one call from its angles: the start angle first, so that it
-// raises its error before the end angle is looked at. in_double: try each
-// angle in double precision first.
-void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options, std::int32_t r,
-                 std::int32_t r45, bool in_double);
-
 // The double-precision results below are packed integers, not small structs,
 // because the compiler assembles those through memory, and a call's limits
 // are most of what the scene's short arcs cost.
 inline constexpr std::int32_t declined = -1;              // left to the working precision
 inline constexpr std::int32_t radius_line_bit = 0x10000;  // added to a position
+inline constexpr std::int32_t no_angle = -1;              // set_limits: that angle was not given
 
 // The base is m rounded down to even, times r45, taken as a signed 16-bit
 // number; m = octant + 1.
@@ -78,6 +73,59 @@ inline std::int32_t angle_to_position_in_double(AngleRatioCache& cache, Single a
   const std::int32_t position = position_in_double(ratio, r, r45);
   if (position == declined || !(angle < 0.0F)) return position;
   return position | radius_line_bit;
+}
+
+// The limits from the codes of the start and end angles, at least one of
+// them given.
+inline void set_limits(ArcLimits& limits, std::int32_t start, std::int32_t end) {
+  const auto position = [](std::int32_t code) { return static_cast<std::uint16_t>(code); };
+  const auto line = [](std::int32_t code) { return (code & radius_line_bit) != 0; };
+  limits = {};
+  limits.any = true;
+  if (start != no_angle) {
+    limits.low = position(start);
+    limits.line_wanted_low = line(start);
+  }
+  if (end != no_angle) {
+    if (position(end) >= limits.low) {
+      limits.high = position(end);
+      limits.line_wanted_high = line(end);
+    } else {
+      // The requests change places with the limits; two stay two.
+      limits.high = limits.low;
+      limits.low = position(end);
+      limits.wrapping = true;
+      limits.line_wanted_high = limits.line_wanted_low;
+      limits.line_wanted_low = line(end);
+    }
+  }
+  if (limits.low == limits.high && (limits.line_wanted_low || limits.line_wanted_high)) {
+    limits.line_wanted_low = true;
+    limits.line_wanted_high = true;
+  }
+}
+
+// The limits of one call from its angles, one by one: the start angle first,
+// so that it raises its error before the end angle is looked at. in_double:
+// try each angle in double precision first.
+void find_limits_in_order(ArcLimits& limits, Screen& screen, const ArcOptions& options,
+                          std::int32_t r, std::int32_t r45, bool in_double);
+
+// The limits of one call from its angles. With both angles given, both are
+// first tried in double precision; that touches nothing but the angle cache,
+// so when either is declined the angles are taken again one by one.
+inline void find_limits(ArcLimits& limits, Screen& screen, const ArcOptions& options,
+                        std::int32_t r, std::int32_t r45, bool in_double) {
+  if (in_double && options.start_angle && options.end_angle) {
+    AngleRatioCache& cache = screen.state().arcs.angle_ratios;
+    const std::int32_t start = angle_to_position_in_double(cache, *options.start_angle, r, r45);
+    const std::int32_t end = angle_to_position_in_double(cache, *options.end_angle, r, r45);
+    if (start != declined && end != declined) {
+      set_limits(limits, start, end);
+      return;
+    }
+  }
+  find_limits_in_order(limits, screen, options, r, r45, in_double);
 }
 
 }  // namespace arcdemo::graphics
