@@ -91,7 +91,7 @@ class OctantYCache {
  public:
   static constexpr std::int32_t radius_limit = LastXCache::radius_limit;
   // Values, not radii: the scene's radii 100..299 take about 28,400.
-  static constexpr std::size_t capacity = std::size_t{1} << 17;
+  static constexpr std::size_t capacity = std::size_t{1} << 16;
 
   // The y values for x = 0..last_x, or nullptr when they do not fit.
   // fill(values) writes them the first time a radius is asked for.
