@@ -74,8 +74,6 @@ struct PixelTarget {
 // form one run of x.
 class DirectArc {
  public:
-  // Everything is copied: a pixel is a byte, and a byte stored through a
-  // pointer could alias anything that is only referred to.
   DirectArc(Screen& screen, const ArcFigure& figure)
       : screen_(screen),
         figure_(figure),
@@ -155,8 +153,9 @@ class DirectArc {
     return true;
   }
 
-  // From a known point the walk's own steps give the rest of the run. Returns
-  // the number of pixels written.
+  // A run's points, their y read from the radius's kept octant or, when it is
+  // not kept, worked out at the first point and taken from the walk's own
+  // steps after it. Returns the number of pixels written.
   template <bool clipped, std::size_t mirror>
   std::uint64_t emit_run(const PixelTarget& target, std::int32_t x_first,
                          std::int32_t x_last) const {
