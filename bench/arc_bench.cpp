@@ -1,7 +1,8 @@
-// The whole scene, headless, on the walk and on the fast path, and a lower
-// bound for the fast path: a loop that only computes the limit positions of
-// the scene's 75,360 arcs (150,720 limits) the way the fast path does. The
-// ratios of the best times print after the table.
+// The whole scene, headless, on the walk and on the fast path, and two
+// bounds for the fast path: a loop that only computes the limit positions of
+// the scene's 75,360 arcs (150,720 limits) the way the fast path does, and
+// the scene's picture drawn with the least work around those limits
+// (scene_least_work.h). The ratios of the best times print after the table.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scene_least_work.h"
 #include "console/program.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
@@ -150,6 +152,36 @@ void BM_LimitPositions(benchmark::State& state) {
 }
 BENCHMARK(BM_LimitPositions)->Unit(benchmark::kMillisecond);
 
+// A fresh screen per picture, as the scene gets one per run.
+bool draw_least_work_picture(numeric::Numbers& numbers, numeric::ErrorSink& errors,
+                             std::uint64_t* picture_checksum) {
+  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  platform::HeadlessDisplay display;
+  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  screen.set_screen_mode(12);
+  const bool drawn = bench::draw_scene_least_work(screen);
+  if (picture_checksum != nullptr) *picture_checksum = checksum(graphics_state->frame_buffer);
+  return drawn;
+}
+
+void BM_SceneLeastWork(benchmark::State& state) {
+  const auto engine = numeric::make_hardware_engine();
+  AbortingErrorSink errors;
+  numeric::Numbers numbers(*engine, errors);
+  numbers.reset_arithmetic();
+  std::uint64_t picture = 0;
+  if (!draw_least_work_picture(numbers, errors, &picture) || picture != scene_checksum) {
+    state.SkipWithError("the least-work picture differs from the scene's");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw_least_work_picture(numbers, errors, nullptr));
+  }
+  state.counters["arcs/s"] =
+      benchmark::Counter(arcs_per_scene, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SceneLeastWork)->Unit(benchmark::kMillisecond);
+
 // The console table, then the ratios of the best time per iteration.
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
@@ -173,6 +205,10 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ratio(out, "BM_Scene/walk", "BM_Scene/fast", "walk / fast path", "goal >= 30");
     ratio(out, "BM_Scene/fast", "BM_LimitPositions", "fast path / limit positions alone",
           "goal <= 2");
+    ratio(out, "BM_SceneLeastWork", "BM_LimitPositions", "least work / limit positions alone",
+          "what the picture itself costs");
+    ratio(out, "BM_Scene/fast", "BM_SceneLeastWork", "fast path / least work",
+          "what the calls add");
   }
 
  private:

@@ -1,0 +1,143 @@
+#include "bench/scene_least_work.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "graphics/arc_direct.h"
+#include "graphics/limit_position.h"
+#include "numeric/random.h"
+
+namespace arcdemo::bench {
+
+namespace {
+
+using graphics::FirstOctant;
+using numeric::Single;
+using numeric::single_from_bits;
+
+// Everything the scene computes besides the limits is a small integer or a
+// multiple of 2^-24: its centres and steps, and floor(value * n) + k of a
+// generator value seed / 2^24 is ((seed * n) >> 24) + k. So here they are
+// integers; only the angles stay Singles, summed in float as the fast path
+// sums them.
+class Generator {
+ public:
+  std::int32_t floor_scaled_plus(std::int64_t scale, std::int32_t addend) {
+    seed_ = (seed_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+    return static_cast<std::int32_t>((std::int64_t{seed_} * scale) >> 24) + addend;
+  }
+
+ private:
+  std::uint32_t seed_ = numeric::initial_random_seed;
+};
+
+// Segment k in order of position, as in the direct path: a first-octant
+// point (x, y) lands at (xc + dx, yc + dy).
+struct SegmentMirror {
+  std::int32_t dx_x, dx_y, dy_x, dy_y;
+};
+constexpr std::array<SegmentMirror, 8> segment_mirrors{{
+    {0, 1, -1, 0},
+    {1, 0, 0, -1},
+    {-1, 0, 0, -1},
+    {0, -1, -1, 0},
+    {0, -1, 1, 0},
+    {-1, 0, 0, 1},
+    {1, 0, 0, 1},
+    {0, 1, 1, 0},
+}};
+
+struct Arc {
+  graphics::ColourIndex* pixels;
+  std::int32_t xc, yc, r45, last_x;
+  const std::uint16_t* ys;
+  std::int32_t first, last;
+
+  // False once segment k starts after the arc: no later one meets it.
+  template <int k>
+  bool draw_segment() const {
+    constexpr bool forward = k % 2 == 0;
+    constexpr SegmentMirror m = segment_mirrors[k];
+    const std::int32_t base = (forward ? k : k + 1) * r45;
+    if ((forward ? base + last_x : base) < first) return true;
+    if ((forward ? base : base - last_x) > last) return false;
+    const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
+    const std::int32_t x_last =
+        forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
+    for (std::int32_t x = x_first; x <= x_last; ++x) {
+      const std::int32_t y = ys[x];
+      const std::int32_t px = xc + m.dx_x * x + m.dx_y * y;
+      const std::int32_t py = yc + m.dy_x * x + m.dy_y * y;
+      if (static_cast<std::uint32_t>(px) < graphics::screen_width &&
+          static_cast<std::uint32_t>(py) < graphics::screen_height) {
+        pixels[py * graphics::screen_width + px] = 4;
+      }
+    }
+    return true;
+  }
+
+  template <int... k>
+  void draw(std::integer_sequence<int, k...>) const {
+    (void)(draw_segment<k>() && ...);
+  }
+};
+
+}  // namespace
+
+bool draw_scene_least_work(graphics::Screen& screen) {
+  constexpr Single step = single_from_bits(0x3C23D70A);   // 0.01
+  constexpr Single limit = single_from_bits(0x40C8F5C3);  // 6.28
+  graphics::GraphicsState& state = screen.state();
+  graphics::ColourIndex* const pixels = state.frame_buffer.pixels.data();
+  Generator generator;
+  for (int dot = 0; dot < 100; ++dot) {
+    const std::int32_t x = generator.floor_scaled_plus(640, 1);
+    const std::int32_t y = generator.floor_scaled_plus(480, 1);
+    if (x < graphics::screen_width && y < graphics::screen_height) {
+      pixels[y * graphics::screen_width + x] = 8;
+    }
+  }
+  std::int32_t xc = 250, yc = 250, step_x = 1, step_y = 1;
+  for (int sweep = 0; sweep < 120; ++sweep) {
+    for (Single angle = 0.0F; !(angle > limit);) {
+      xc += step_x;
+      yc += step_y;
+      generator.floor_scaled_plus(15, 1);
+      const std::int32_t r = generator.floor_scaled_plus(200, 100);
+      const auto r45 = static_cast<std::int32_t>((r * std::int64_t{0xB504F3} + (1 << 23)) >> 24);
+      const Single end = angle + step;
+      graphics::ArcLimits limits;
+      graphics::find_limits(limits, screen, {angle, end, {}}, r, r45, true);
+      if (limits.wrapping || limits.line_wanted_low || limits.line_wanted_high) return false;
+      const std::int32_t last_x = state.arcs.last_x.get(r, FirstOctant::last_x_of);
+      const FirstOctant octant(r, last_x);
+      const std::uint16_t* ys = state.arcs.octant_ys.get(
+          r, last_x, [&octant](std::uint16_t* values) { octant.write_ys(values); });
+      if (ys == nullptr) return false;
+      const Arc arc{pixels, xc, yc, r45, last_x, ys, limits.low, limits.high};
+      arc.draw(std::make_integer_sequence<int, 8>{});
+      if (xc > 300) {
+        xc = 200;
+        step_x = -step_x;
+      }
+      if (xc < 100) {
+        xc = 100;
+        step_x = -step_x;
+      }
+      if (yc > 200) {
+        yc = 400;
+        step_y = -step_y;
+      }
+      if (yc < 100) {
+        yc = 0;
+        step_y = -step_y;
+      }
+      angle = end;
+    }
+  }
+  return true;
+}
+
+}  // namespace arcdemo::bench
