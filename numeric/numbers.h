@@ -10,6 +10,7 @@
 
 #include "numeric/engine.h"
 #include "numeric/exact_double.h"
+#include "numeric/random.h"
 #include "numeric/run_error.h"
 
 namespace arcdemo::numeric {
@@ -180,6 +181,26 @@ class Numbers {
       }
     }
     return floor_scaled_plus_on_unit(v, scale, addend);
+  }
+
+  // floor_scaled_plus(next_random(random), scale, addend) for whole numbers,
+  // the generator stepped alike. The value drawn is seed / 2^24: for
+  // 0 < scale <= 2^16 the product seed * scale / 2^24 has at most 40
+  // significant bits, which the unit holds exactly, its floor is
+  // (seed * scale) >> 24, and the sum with |addend| <= 2^16 is an integer of
+  // magnitude below 2^24, a Single. Nothing rounds, nothing is raised, and
+  // an exact zero sum is +0 under round to nearest, as the integer gives it.
+  // Without the float steps the radius reaches the arc sooner.
+  Single floor_scaled_plus_of_next_random(RandomState& random, std::int32_t scale,
+                                          std::int32_t addend) {
+    const Single value = next_random(random);
+    if (at_run_time_rounding_ && 0 < scale && scale <= 0x10000 && -0x10000 <= addend &&
+        addend <= 0x10000) [[likely]] {
+      const auto floor =
+          static_cast<std::int32_t>((std::int64_t{random.random_seed} * scale) >> 24);
+      return static_cast<Single>(floor + addend);
+    }
+    return floor_scaled_plus(value, static_cast<Single>(scale), static_cast<Single>(addend));
   }
 
   // store(negate(widen(a))). Nothing is rounded, so the rounding control

@@ -29,8 +29,8 @@ class Scene {
     // Dot phase.
     for (v_.dot_index = 1.0F; !n_.greater(v_.dot_index, 100.0F);
          v_.dot_index = n_.sum(v_.dot_index, 1.0F)) {
-      v_.dot_x = n_.floor_scaled_plus(random(), 640.0F, 1.0F);
-      v_.dot_y = n_.floor_scaled_plus(random(), 480.0F, 1.0F);
+      v_.dot_x = n_.floor_scaled_plus_of_next_random(random_, 640, 1);
+      v_.dot_y = n_.floor_scaled_plus_of_next_random(random_, 480, 1);
       run_time_.enter_call(site::plot_point);
       screen_.plot_point(v_.dot_x, v_.dot_y, dot_colour);
     }
@@ -65,8 +65,8 @@ class Scene {
   void draw_one_arc() {
     v_.centre_x = n_.sum(v_.centre_x, v_.step_x);
     v_.centre_y = n_.sum(v_.centre_y, v_.step_y);
-    v_.discarded_value = n_.floor_scaled_plus(random(), 15.0F, 1.0F);
-    v_.radius = n_.floor_scaled_plus(random(), 200.0F, 100.0F);
+    v_.discarded_value = n_.floor_scaled_plus_of_next_random(random_, 15, 1);
+    v_.radius = n_.floor_scaled_plus_of_next_random(random_, 200, 100);
 
     run_time_.enter_call(site::draw_arc);
     const Single end_angle = n_.sum(v_.angle, angle_step);
@@ -91,8 +91,6 @@ class Scene {
       v_.step_y = n_.negated(v_.step_y);
     }
   }
-
-  Single random() { return numeric::next_random(random_); }
 
   SceneVariables& v_;
   numeric::Numbers& n_;

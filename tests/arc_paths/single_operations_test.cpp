@@ -145,18 +145,56 @@ class SingleOperations : public ::testing::TestWithParam<EngineCase> {
   numeric::Numbers numbers{*engine, errors};
 };
 
+constexpr std::uint16_t control_words[] = {
+    numeric::run_time_control_word,
+    numeric::with_rounding(numeric::run_time_control_word, Rounding::down),
+    numeric::with_rounding(numeric::run_time_control_word, Rounding::up),
+    static_cast<std::uint16_t>(numeric::run_time_control_word & ~0x0100u),  // 53 bits
+    static_cast<std::uint16_t>(numeric::run_time_control_word & ~0x0300u),  // 24 bits
+    std::uint16_t{0x137F},  // every exception masked
+};
+
 TEST_P(SingleOperations, EqualTheirCompositionsUnderEveryControlWord) {
-  for (const std::uint16_t control_word : {
-           numeric::run_time_control_word,
-           numeric::with_rounding(numeric::run_time_control_word, Rounding::down),
-           numeric::with_rounding(numeric::run_time_control_word, Rounding::up),
-           static_cast<std::uint16_t>(numeric::run_time_control_word & ~0x0100u),  // 53 bits
-           static_cast<std::uint16_t>(numeric::run_time_control_word & ~0x0300u),  // 24 bits
-           std::uint16_t{0x137F},  // every exception masked
-       }) {
+  for (const std::uint16_t control_word : control_words) {
     numbers.set_control_word(control_word);
     expect_compositions_for_every_operand();
     if (HasFatalFailure()) return;
+  }
+}
+
+// A draw's floor in integers against floor_scaled_plus of the drawn value,
+// composed of primitives: same bits, same error, same generator state, for
+// seeds at the ends and a sweep between, and scales and addends on both
+// sides of the integers' bounds.
+TEST_P(SingleOperations, DrawnFloorsEqualTheirCompositions) {
+  std::vector<std::uint32_t> seeds = {0, 1, 0x7FFFFF, 0x800000, 0xFFFFFE, 0xFFFFFF};
+  Draws draws(2026);
+  for (int i = 0; i < 300; ++i)
+    seeds.push_back(static_cast<std::uint32_t>(draws.between(0, 0xFFFFFF)));
+  const std::int32_t scales[] = {1, 15, 200, 480, 640, 0x10000, 0x10001, 0, -3};
+  const std::int32_t addends[] = {0, 1, 100, -100, 0x10000, -0x10000, 0x10001, -0x7FFFFF};
+  auto& n = numbers;
+  for (const std::uint16_t control_word : control_words) {
+    n.set_control_word(control_word);
+    for (const std::uint32_t seed : seeds) {
+      for (const std::int32_t scale : scales) {
+        for (const std::int32_t addend : addends) {
+          numeric::RandomState shortcut{seed, 7};
+          numeric::RandomState composed{seed, 7};
+          const Outcome got = outcome_of(
+              [&] { return n.floor_scaled_plus_of_next_random(shortcut, scale, addend); });
+          const Outcome want = outcome_of([&] {
+            const Single value = numeric::next_random(composed);
+            return n.store(n.add(n.floor_value(n.multiply(n.widen(value), n.from_integer(scale))),
+                                 n.from_integer(addend)));
+          });
+          ASSERT_EQ(got, want) << "seed " << seed << " scale " << scale << " addend " << addend
+                               << " under control word " << std::hex << control_word;
+          ASSERT_EQ(shortcut.random_seed, composed.random_seed);
+          ASSERT_EQ(shortcut.values_drawn, composed.values_drawn);
+        }
+      }
+    }
   }
 }
 
