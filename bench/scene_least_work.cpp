@@ -25,12 +25,12 @@ using numeric::single_from_bits;
 class Generator {
  public:
   std::int32_t floor_scaled_plus(std::int64_t scale, std::int32_t addend) {
-    seed_ = (seed_ * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-    return static_cast<std::int32_t>((std::int64_t{seed_} * scale) >> 24) + addend;
+    numeric::next_random(state_);
+    return static_cast<std::int32_t>((std::int64_t{state_.random_seed} * scale) >> 24) + addend;
   }
 
  private:
-  std::uint32_t seed_ = numeric::initial_random_seed;
+  numeric::RandomState state_;
 };
 
 // Segment k in order of position, as in the direct path: a first-octant
