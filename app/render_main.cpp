@@ -4,10 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/program.h"
 #include "numeric/hardware_engine.h"
@@ -68,6 +70,17 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// The run's report on one line: its lines with text, joined by spaces.
+std::string one_line(std::string_view text) {
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    if (end > 0) line.append(line.empty() ? "" : " ").append(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return line;
+}
+
 int render(const Options& options) {
   const auto hardware = numeric::make_hardware_engine();
   const auto software = numeric::make_software_engine();
@@ -108,8 +121,11 @@ int render(const Options& options) {
 
   program->start_program();
   if (program->end().error_code != 0 || !taker->taken()) {
-    return fail("the run ended with error " + std::to_string(program->end().error_code) +
-                " before the picture was taken");
+    // The run wrote its own report, which says why better than a number:
+    // a failure at start-up has none.
+    const std::string report = one_line(host.output());
+    return fail("the run ended before the picture was taken" +
+                (report.empty() ? std::string{} : ": " + report));
   }
   if (gif && !gif->finish()) return fail(gif->error());
   if (options.output_given || !gif) {
