@@ -19,7 +19,7 @@ PROMPT = b"\r\nHit any key to return to system"
 F1 = b"\x1bOP"
 CTRL_C = b"\x03"
 # How much later than its sweeps a paced run may end: the screen's set-up and
-# the end of the program, slow on a busy machine (up to 0.4 s seen on two
+# the end of the program, slow on a busy machine (up to 0.5 s seen on two
 # loaded cores). It stays below a sweep, so one sweep too many still shows.
 LATE_S = 0.8
 
