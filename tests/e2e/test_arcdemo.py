@@ -18,6 +18,10 @@ REPORT = re.compile(rb"\r\nIllegal function call in module ARCDEMO  at address "
 PROMPT = b"\r\nHit any key to return to system"
 F1 = b"\x1bOP"
 CTRL_C = b"\x03"
+# How much later than its sweeps a paced run may end: the screen's set-up and
+# the end of the program, slow on a busy machine (up to 0.5 s seen on two
+# loaded cores). It stays below a sweep, so one sweep too many still shows.
+LATE_S = 0.8
 
 
 class WindowTest(unittest.TestCase):
@@ -105,7 +109,7 @@ class TerminalTest(unittest.TestCase):
     by time. Times count from the moment the start-up writes its NO87 text,
     just before the screen is set up; the dots take 100/628 of a sweep."""
 
-    SWEEP_S = 1.5
+    SWEEP_S = 1.0
     DOTS_S = SWEEP_S * 100 / 628
     MARK = b"go"
 
@@ -137,7 +141,7 @@ class TerminalTest(unittest.TestCase):
         end_of_sweep = self.DOTS_S + sweep * self.SWEEP_S
         # The sweep in which the key came is drawn whole, and no other.
         self.assertGreater(elapsed, end_of_sweep - 0.05)
-        self.assertLess(elapsed, end_of_sweep + 0.6 * self.SWEEP_S)
+        self.assertLess(elapsed, end_of_sweep + LATE_S)
         self.assertEqual(self.terminal.settings(), self.before, "terminal settings changed")
 
     def test_a_key_typed_before_the_start_ends_the_run_after_sweep_one(self):
@@ -244,7 +248,7 @@ class RedirectedInputTest(unittest.TestCase):
                 self.assertEqual(output, b"go\r\n")
                 end_of_sweep_1 = self.DOTS_S + self.SWEEP_S
                 self.assertGreater(elapsed, end_of_sweep_1 - 0.05)
-                self.assertLess(elapsed, end_of_sweep_1 + 0.6 * self.SWEEP_S)
+                self.assertLess(elapsed, end_of_sweep_1 + LATE_S)
 
     def test_no87_value_is_written_before_the_scene(self):
         self.assertEqual(self.run_with_input(b"", no87="   ok")[1], b"ok\r\n")
