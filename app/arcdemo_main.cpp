@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 
-#include "console/program.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 #include "platform/environment_settings.h"
@@ -20,6 +19,7 @@
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 #include "platform/x11_connection.h"
+#include "run/program.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using namespace arcdemo;
 // context of its own, so the one run of this process is reachable here.
 struct DisplayLossContext {
   platform::SdlWindow& window;
-  console::Program& program;
+  run::Program& program;
   console::Host& host;
 };
 DisplayLossContext* display_loss_context = nullptr;
@@ -67,8 +67,8 @@ int main() {
 
   const auto hardware = numeric::make_hardware_engine();
   const auto software = numeric::make_software_engine();
-  const auto program = std::make_unique<console::Program>(
-      console::ProgramServices{{hardware.get(), software.get()}, window, keyboard, host, nullptr});
+  const auto program = std::make_unique<run::Program>(
+      run::ProgramServices{{hardware.get(), software.get()}, window, keyboard, host, nullptr});
 
   DisplayLossContext context{window, *program, host};
   display_loss_context = &context;

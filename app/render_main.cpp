@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/program.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 #include "platform/gif_writer.h"
@@ -20,6 +19,7 @@
 #include "platform/png_writer.h"
 #include "platform/posix_io.h"
 #include "platform/scripted_keyboard.h"
+#include "run/program.h"
 
 namespace {
 
@@ -111,8 +111,8 @@ int render(const Options& options) {
   // Both hold a frame buffer: they live on the heap, made before the scene
   // starts drawing.
   auto taker = std::make_unique<PictureTaker>(options.sweeps, gif.get());
-  auto program = std::make_unique<console::Program>(console::ProgramServices{
-      {hardware.get(), software.get()}, display, keyboard, host, taker.get()});
+  auto program = std::make_unique<run::Program>(
+      run::ProgramServices{{hardware.get(), software.get()}, display, keyboard, host, taker.get()});
   taker->watch(program->graphics());
   // The run stops at the poll after the chosen sweep (after sweep 1 for the
   // dots alone); after sweep 120 it ends by itself.

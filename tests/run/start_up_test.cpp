@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/start_up.h"
-#include "tests/console/console_run.h"
+#include "tests/run/program_journal.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -16,7 +16,7 @@ const std::string r6004 = "\r\nrun-time error R6004\r\n- DOS 2.10 or later requi
 const std::string r6002 = "\r\nrun-time error R6002\r\n- floating point not loaded\r\n";
 
 // A run that gets past start-up ends at the poll after sweep 1.
-void end_after_sweep_1(ConsoleRun& run) { run.keyboard.type_ahead({'q', 0x10}); }
+void end_after_sweep_1(JournalRun& run) { run.keyboard.type_ahead({'q', 0x10}); }
 
 TEST(StartUp, SystemVersion) {
   struct Case {
@@ -32,7 +32,7 @@ TEST(StartUp, SystemVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int{c.version.major} << "." << int{c.version.minor});
-    ConsoleRun run;
+    JournalRun run;
     run.host.set_firmware({.system_version = c.version});
     end_after_sweep_1(run);
     EXPECT_EQ(run.run(), c.status);
@@ -66,7 +66,7 @@ TEST(StartUp, No87ChoosesSoftwareArithmeticAndEchoesItsValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment.empty() ? "(empty)" : c.environment.back());
-    ConsoleRun run;
+    JournalRun run;
     run.host.set_environment(c.environment);
     run.host.set_firmware({.coprocessor_listed = c.coprocessor_listed});
     end_after_sweep_1(run);
@@ -80,7 +80,7 @@ TEST(StartUp, No87ChoosesSoftwareArithmeticAndEchoesItsValue) {
 
 TEST(StartUp, No87ValueOfAMegabyteIsEchoedWhole) {
   const std::string value(1u << 20, 'v');
-  ConsoleRun run;
+  JournalRun run;
   run.host.set_environment({"NO87=" + value});
   end_after_sweep_1(run);
   EXPECT_EQ(run.run(), 0);
@@ -90,7 +90,7 @@ TEST(StartUp, No87ValueOfAMegabyteIsEchoedWhole) {
 TEST(StartUp, SoftwareArithmeticRunsOnTheSoftwareUnitWhenOneIsSupplied) {
   for (const bool no87 : {false, true}) {
     SCOPED_TRACE(no87 ? "NO87" : "coprocessor");
-    ConsoleRun run;
+    JournalRun run;
     if (no87) run.host.set_environment({"NO87="});
     end_after_sweep_1(run);
     // Only the software unit logs.
@@ -102,7 +102,7 @@ TEST(StartUp, SoftwareArithmeticRunsOnTheSoftwareUnitWhenOneIsSupplied) {
 TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
   for (const bool listed : {true, false}) {
     SCOPED_TRACE(listed ? "coprocessor listed" : "none listed");
-    ConsoleRun run;
+    JournalRun run;
     run.host.set_firmware({.coprocessor_listed = listed});
     // Listed: the coprocessor is missing, and a software unit does not stand
     // in for it. None listed: no unit at all.
@@ -114,7 +114,7 @@ TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
 }
 
 TEST(StartUp, UnitThatRefusesTheControlStateIsNotLoaded) {
-  ConsoleRun run;
+  JournalRun run;
   run.engine.refuses_control_word = true;
   EXPECT_EQ(run.run(), 255);
   EXPECT_EQ(run.host.output(), r6002);
@@ -141,7 +141,7 @@ TEST(StartUp, EnhancedKeyboardCountsOnlyOnModelsThatCarryItsData) {
 TEST(StartUp, RecordsKeyboardKindAndConsoleHandles) {
   for (const std::uint8_t model : {std::uint8_t{0xFC}, std::uint8_t{0xFD}}) {
     SCOPED_TRACE(::testing::Message() << std::hex << int{model});
-    ConsoleRun run;
+    JournalRun run;
     run.host.set_firmware({.machine_model = model});
     run.host.redirect_output();
     // On the keyboard without enhanced data, E0h is a character: still a key.

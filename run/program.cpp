@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "run/program.h"
 
 #include <span>
 #include <string>
@@ -7,7 +7,9 @@
 #include "console/messages.h"
 #include "console/start_up.h"
 
-namespace arcdemo::console {
+namespace arcdemo::run {
+
+using namespace console;
 
 Program::Program(ProgramServices services)
     : services_(services),
@@ -107,4 +109,4 @@ void Program::start_up() {
   scene::run_scene(context);
 }
 
-}  // namespace arcdemo::console
+}  // namespace arcdemo::run
