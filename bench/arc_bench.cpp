@@ -47,7 +47,7 @@ std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::Ar
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
   auto program = std::make_unique<run::Program>(
-      run::ProgramServices{{&engine, nullptr}, display, keyboard, host, nullptr});
+      run::ProgramServices{{&engine, nullptr}, display, keyboard, host.services(), nullptr});
   program->set_arc_path(path);
   program->start_program();
   return program;

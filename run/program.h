@@ -28,7 +28,7 @@ struct ProgramServices {
   ArithmeticUnits arithmetic;
   graphics::Display& display;
   console::Keyboard& keyboard;
-  console::Host& host;
+  console::Host host;
   scene::SceneObserver* observer = nullptr;
 };
 
@@ -43,6 +43,14 @@ class Program {
   // by a termination signal raises that signal through the host first. Runs
   // once per Program, as a process runs once.
   std::uint8_t start_program();
+
+  // The display can no longer show the mode, in mid-run (called from inside
+  // the display library while start_program runs): the run ends as after
+  // error 5, with its report and, on the terminal, the prompt; a pending
+  // termination signal is then raised through the host. Returns the end; the
+  // caller leaves the process from there and never goes back into the
+  // display library.
+  console::ProgramEnd end_after_display_loss();
 
   // The end (after start_program has returned).
   const console::ProgramEnd& end() const { return end_; }
@@ -61,6 +69,10 @@ class Program {
   graphics::Screen& screen() { return screen_.value(); }
 
  private:
+  // Runs the step until the end it comes to, then raises the end's
+  // termination signal, if any, through the host.
+  template <typename Step>
+  const console::ProgramEnd& run_until_end(Step step);
   [[noreturn]] void start_up();
   numeric::Engine* choose_engine();
   void write_output(std::string_view bytes);

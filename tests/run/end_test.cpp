@@ -9,8 +9,8 @@
 namespace arcdemo::testing {
 namespace {
 
-const Journal start_up = {"reset", "install_handlers", "save_break_checking",
-                          "switch_break_checking_off", "reset"};
+const Journal start_up = {"reset", "install_handlers", "save_terminal_settings", "enter_key_mode",
+                          "reset"};
 
 Journal joined(Journal first, const Journal& second) {
   first.insert(first.end(), second.begin(), second.end());
@@ -29,10 +29,10 @@ TEST(End, AfterAKeyRunsTheExitProceduresLastFirstThenPutsEverythingBack) {
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(run.journal,
             joined(start_up, {"enter_mode", "second", "first", "leave_mode",
-                              "restore_break_checking", "restore_handlers", "shut_down"}));
+                              "restore_terminal_settings", "restore_handlers", "shut_down"}));
   EXPECT_EQ(run.program->variables().sweep, 2.0F);
   EXPECT_EQ(run.host.output(), "");
-  EXPECT_FALSE(run.host.break_checking_off());
+  EXPECT_FALSE(run.host.in_key_mode());
   EXPECT_FALSE(run.host.handlers_installed());
   EXPECT_EQ(run.program->end().signal, 0);
 }
@@ -45,7 +45,7 @@ TEST(End, AfterAnErrorPromptsBeforeGivingTheTerminalBack) {
   // give back.
   EXPECT_EQ(run.journal,
             joined(start_up, {"reset", "pause", "discard_waiting", "wait_key", "discard_waiting",
-                              "restore_break_checking", "restore_handlers", "shut_down"}));
+                              "restore_terminal_settings", "restore_handlers", "shut_down"}));
 }
 
 TEST(End, TerminationSignalEndsInOrderAtThePollThenIsRaisedAgain) {
@@ -58,7 +58,7 @@ TEST(End, TerminationSignalEndsInOrderAtThePollThenIsRaisedAgain) {
   EXPECT_EQ(run.host.raised_signal(), 15);
   EXPECT_EQ(run.program->variables().sweep, 2.0F);
   EXPECT_EQ(run.journal,
-            joined(start_up, {"enter_mode", "leave_mode", "restore_break_checking",
+            joined(start_up, {"enter_mode", "leave_mode", "restore_terminal_settings",
                               "restore_handlers", "shut_down", "raise_termination_signal 15"}));
 }
 

@@ -99,7 +99,7 @@ struct JournalRun {
   std::uint8_t run() { return run_with({&engine, &engine}); }
   std::uint8_t run_with(run::ArithmeticUnits units) {
     program = std::make_unique<run::Program>(
-        run::ProgramServices{units, display, keyboard, host, nullptr});
+        run::ProgramServices{units, display, keyboard, host.services(), nullptr});
     return program->start_program();
   }
 

@@ -33,7 +33,7 @@ TEST(StartUp, SystemVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int{c.version.major} << "." << int{c.version.minor});
     JournalRun run;
-    run.host.set_firmware({.system_version = c.version});
+    run.host.set_machine_facts({.system_version = c.version});
     end_after_sweep_1(run);
     EXPECT_EQ(run.run(), c.status);
     EXPECT_EQ(run.host.output(), c.output);
@@ -68,7 +68,7 @@ TEST(StartUp, No87ChoosesSoftwareArithmeticAndEchoesItsValue) {
     SCOPED_TRACE(c.environment.empty() ? "(empty)" : c.environment.back());
     JournalRun run;
     run.host.set_environment(c.environment);
-    run.host.set_firmware({.coprocessor_listed = c.coprocessor_listed});
+    run.host.set_machine_facts({.coprocessor_listed = c.coprocessor_listed});
     end_after_sweep_1(run);
     EXPECT_EQ(run.run(), 0);
     EXPECT_EQ(run.host.output(), c.output);
@@ -103,7 +103,7 @@ TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
   for (const bool listed : {true, false}) {
     SCOPED_TRACE(listed ? "coprocessor listed" : "none listed");
     JournalRun run;
-    run.host.set_firmware({.coprocessor_listed = listed});
+    run.host.set_machine_facts({.coprocessor_listed = listed});
     // Listed: the coprocessor is missing, and a software unit does not stand
     // in for it. None listed: no unit at all.
     EXPECT_EQ(run.run_with({nullptr, listed ? &run.engine : nullptr}), 255);
@@ -142,7 +142,7 @@ TEST(StartUp, RecordsKeyboardKindAndConsoleHandles) {
   for (const std::uint8_t model : {std::uint8_t{0xFC}, std::uint8_t{0xFD}}) {
     SCOPED_TRACE(::testing::Message() << std::hex << int{model});
     JournalRun run;
-    run.host.set_firmware({.machine_model = model});
+    run.host.set_machine_facts({.machine_model = model});
     run.host.redirect_output();
     // On the keyboard without enhanced data, E0h is a character: still a key.
     run.keyboard.type_ahead({0xE0, 0x48});

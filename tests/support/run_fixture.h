@@ -17,7 +17,7 @@ template <typename DisplayType = platform::HeadlessDisplay>
 struct ProgramRun {
   explicit ProgramRun(scene::SceneObserver* observer = nullptr)
       : program(std::make_unique<run::Program>(run::ProgramServices{
-            {hardware.get(), software.get()}, display, keyboard, host, observer})) {}
+            {hardware.get(), software.get()}, display, keyboard, host.services(), observer})) {}
 
   std::unique_ptr<numeric::Engine> hardware = numeric::make_hardware_engine();
   std::unique_ptr<numeric::Engine> software = numeric::make_software_engine();
