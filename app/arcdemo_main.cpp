@@ -16,11 +16,14 @@
 #include "platform/terminal.h"
 #include "platform/x11_connection.h"
 #include "run/program.h"
+#include "scene/scene.h"
 
 int main() {
   using namespace arcdemo;
   platform::PosixHost host;
-  platform::SdlWindow window(platform::window_settings_from_environment(std::cerr));
+  platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
+  settings.operations_per_sweep = scene::arcs_per_sweep;
+  platform::SdlWindow window(settings);
   const std::unique_ptr<platform::TerminalKeyboard> terminal_keys =
       platform::standard_input_keyboard();
   platform::MergedKeyboard keyboard(window, terminal_keys.get(),
