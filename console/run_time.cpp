@@ -78,6 +78,7 @@ void RunTime::shut_down() {
     display_.leave_mode();
     graphics_.current_mode = nullptr;
   }
+  // Break checking back as it was: the terminal's own settings.
   if (state_.saved.break_checking) host_.key_mode.restore_terminal_settings();
   if (state_.saved.handlers) host_.signals.restore_handlers();
 }

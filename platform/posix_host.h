@@ -36,8 +36,7 @@ class PosixTerminalKeyMode final : public console::TerminalKeyMode {
  public:
   explicit PosixTerminalKeyMode(bool input_is_terminal) : input_is_terminal_(input_is_terminal) {}
 
-  // Entering key mode reads the settings it will put back, so there is
-  // nothing to remember before.
+  // enter_key_mode() reads the settings it puts back: nothing to save before.
   void save_terminal_settings() override {}
   void enter_key_mode() override;
   void restore_terminal_settings() override;

@@ -49,6 +49,7 @@ numeric::Engine* Program::choose_engine() {
 void Program::start_up() {
   const Host& host = services_.host;
   RunTimeState& state = run_time_state_;
+  // What the system and the firmware would report.
   const MachineFacts machine = host.environment.machine_facts();
 
   // Nothing is saved yet, so R6004 ends at once.
@@ -102,9 +103,11 @@ void Program::start_up() {
   state.enhanced_keyboard =
       enhanced_keyboard_present(machine.machine_model, services_.keyboard.enhanced());
   // The display is not asked anything here: it keeps the start-up screen
-  // until the scene selects its own.
+  // until the scene selects its own. The console is the terminal the
+  // program was started from.
   state.input_is_console = host.streams.input_is_terminal();
   state.output_is_console = host.streams.output_is_terminal();
+  // Break checking saved, then switched off: the terminal in key mode.
   host.key_mode.save_terminal_settings();
   state.saved.break_checking = true;
   host.key_mode.enter_key_mode();
