@@ -2,8 +2,6 @@
 // A display that lives in memory alone: it always accepts the mode and shows
 // nothing. Runs without a screen (the renderer, the tests) use it.
 
-#include <cstdint>
-
 #include "graphics/display.h"
 
 namespace arcdemo::platform {
