@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/scene_least_work.h"
-#include "console/program.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
+#include "run/program.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ std::uint64_t checksum(const graphics::FrameBuffer& frame) {
 }
 
 // One whole run with no key; returns the program for a look at its picture.
-std::unique_ptr<console::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {
+std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {
   platform::HeadlessDisplay display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
-  auto program = std::make_unique<console::Program>(
-      console::ProgramServices{{&engine, nullptr}, display, keyboard, host, nullptr});
+  auto program = std::make_unique<run::Program>(
+      run::ProgramServices{{&engine, nullptr}, display, keyboard, host.services(), nullptr});
   program->set_arc_path(path);
   program->start_program();
   return program;

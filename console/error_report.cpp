@@ -34,7 +34,7 @@ std::string_view view(const std::array<char, 4>& text) { return {text.data(), te
 }  // namespace
 
 void RunTime::write(std::string_view bytes) {
-  host_.write_output({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  host_.streams.write_output({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 void RunTime::write_message(numeric::ErrorCode code) { write(message_text(code)); }
@@ -90,7 +90,7 @@ void RunTime::prompt_before_exit() {
   write_message(error_code_of(message_class::report, report_piece::prompt));
   display_.show_now();
   // Keys typed with the failure, or during this pause, do not answer.
-  host_.pause(prompt_pause);
+  host_.pause.wait(prompt_pause);
   keyboard_.discard_waiting();
   keyboard_.wait_key();
   // Such as the second code of an extended key.

@@ -13,7 +13,7 @@ Text RunTime::key_text(std::uint8_t first, std::uint8_t second, bool two_bytes) 
 // A termination signal ends the program in order at the next poll: the
 // screen and the terminal come back before the signal is raised again.
 void RunTime::end_if_termination_requested() {
-  const int signal = host_.pending_termination_signal();
+  const int signal = host_.signals.pending_termination_signal();
   if (signal == 0) return;
   state_.termination_signal = signal;
   state_.error_code = 0;
@@ -27,7 +27,7 @@ Text RunTime::poll_key() {
     // read short is picked up by the end. The read may wait: the picture is
     // shown whole before it.
     display_.show_now();
-    if (host_.read_input_byte(state_.input_byte) == InputRead::end_of_input) end_program();
+    if (host_.streams.read_input_byte(state_.input_byte) == InputRead::end_of_input) end_program();
     // A failed read counts as some bytes: the buffer keeps what it last held.
     return key_text(state_.input_byte, 0, false);
   }
@@ -78,8 +78,9 @@ void RunTime::shut_down() {
     display_.leave_mode();
     graphics_.current_mode = nullptr;
   }
-  if (state_.saved.break_checking) host_.restore_break_checking();
-  if (state_.saved.handlers) host_.restore_handlers();
+  // Break checking back as it was: the terminal's own settings.
+  if (state_.saved.break_checking) host_.key_mode.restore_terminal_settings();
+  if (state_.saved.handlers) host_.signals.restore_handlers();
 }
 
 void RunTime::terminate_program() {
@@ -95,7 +96,7 @@ void RunTime::terminate_program() {
   // unit's flags, not from a processor trap, so there is no vector to put
   // back.
   if (state_.termination_signal == 0)
-    state_.termination_signal = host_.pending_termination_signal();
+    state_.termination_signal = host_.signals.pending_termination_signal();
   throw ProgramEnd{state_.exit_code, state_.error_code, state_.termination_signal};
 }
 

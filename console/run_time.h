@@ -29,7 +29,7 @@ struct ErrorSite {
 // What start-up has saved so far; the end puts back only these.
 struct StartUpSaves {
   bool handlers = false;        // the run-time's signal handlers are installed
-  bool break_checking = false;  // the break state was saved and switched off
+  bool break_checking = false;  // the terminal settings were saved and key mode entered
 };
 
 // Coprocessor types as start-up records them.
@@ -73,7 +73,7 @@ class RunTime final : public numeric::ErrorSink {
   using ExitProcedure = std::function<void()>;
 
   RunTime(RunTimeState& state, graphics::GraphicsState& graphics, graphics::Display& display,
-          Keyboard& keyboard, Host& host)
+          Keyboard& keyboard, Host host)
       : state_(state),
         graphics_(graphics),
         display_(display),
@@ -124,7 +124,7 @@ class RunTime final : public numeric::ErrorSink {
   graphics::GraphicsState& graphics_;
   graphics::Display& display_;
   Keyboard& keyboard_;
-  Host& host_;
+  Host host_;
   TextStore texts_;
   numeric::Numbers* numbers_ = nullptr;  // nullptr until the arithmetic is installed
   std::vector<ExitProcedure> exit_procedures_;

@@ -45,10 +45,10 @@ class Screen {
     if (state_.current_mode == nullptr) require_graphics_mode();
     return {px, py, state_.clip_window.contains(px, py)};
   }
-  // Low 8 bits of the value, above 15 taken as 15.
+  // Low 8 bits of the value, above the mode's highest colour taken as that.
   void select_colour(std::int16_t colour) {
     const auto low_bits = static_cast<std::uint8_t>(static_cast<std::uint16_t>(colour) & 0xFFu);
-    state_.drawing_colour = low_bits > 15 ? ColourIndex{15} : low_bits;
+    state_.drawing_colour = low_bits > mode_12.highest_colour ? mode_12.highest_colour : low_bits;
   }
   // Writes drawing_colour when (x, y) lies in clip_window. The coordinates
   // are taken unwrapped, so a point far beyond 16 bits is simply outside.

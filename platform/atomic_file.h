@@ -15,8 +15,6 @@ class AtomicFile {
 
   // The temporary file's descriptor, -1 when it could not be made.
   int descriptor() const { return descriptor_; }
-  // Hands the descriptor over to a library that closes it itself.
-  void release_descriptor() { descriptor_ = -1; }
   // Flushes, closes and renames into place; false with error() set on failure.
   bool commit();
   const std::string& error() const { return error_; }

@@ -13,8 +13,6 @@ class DrawPacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Drawing operations in one sweep: its 628 arcs.
-  static constexpr std::int64_t operations_per_sweep = 628;
   // Waits shorter than this are put off and added to a later one, because
   // the system's sleep is not finer.
   static constexpr Clock::duration shortest_wait = std::chrono::milliseconds(1);
@@ -23,10 +21,12 @@ class DrawPacer {
   // speed.
   static constexpr Clock::duration largest_lag = std::chrono::milliseconds(100);
 
-  // sweep_ms 0: no pacing.
-  explicit DrawPacer(int sweep_ms);
+  // Each sweep of `operations_per_sweep` drawing operations lasts at least
+  // sweep_ms; either 0: no pacing.
+  DrawPacer(int sweep_ms, int operations_per_sweep);
 
-  bool active() const { return sweep_ns_ > 0; }
+  bool active() const { return sweep_ns_ > 0 && operations_per_sweep_ > 0; }
+  std::int64_t operations_per_sweep() const { return operations_per_sweep_; }
 
   // Records one drawing operation finished at `now`. Returns the moment to
   // wait for before the next one, or none when no wait is due yet.
@@ -34,6 +34,7 @@ class DrawPacer {
 
  private:
   std::int64_t sweep_ns_ = 0;
+  std::int64_t operations_per_sweep_ = 0;
   std::optional<Clock::time_point> schedule_start_;
   std::int64_t operations_since_start_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 
 #include "platform/window_viewport.h"
 
@@ -57,7 +58,9 @@ ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup) {
     if (scale && *scale >= 1 && *scale <= largest_window_scale) {
       parsed.settings.scale = scale;
     } else {
-      parsed.warnings.push_back(ignored(scale_variable, *text, "a whole number from 1 to 8"));
+      const std::string expected =
+          "a whole number from 1 to " + std::to_string(largest_window_scale);
+      parsed.warnings.push_back(ignored(scale_variable, *text, expected));
     }
   }
 

@@ -19,6 +19,9 @@ struct WindowSettings {
   std::optional<int> scale;  // none: chosen from the desktop's size
   bool fullscreen = false;
   int sweep_ms = 0;  // 0: draw as fast as possible
+  // The drawing operations over which a sweep's time is spread; the scene's
+  // arcs of one sweep, set by the program, not by the environment.
+  int operations_per_sweep = 0;
   friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 

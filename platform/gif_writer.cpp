@@ -92,7 +92,6 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   }
   if (!previous_) previous_ = std::make_unique<graphics::FrameBuffer>();
   *previous_ = frame;
-  ++frames_;
 }
 
 bool GifWriter::finish() {

@@ -23,7 +23,6 @@ class GifWriter {
   // Completes the file and renames it into place; false with error() set.
   bool finish();
   const std::string& error() const { return error_; }
-  int frames() const { return frames_; }
 
  private:
   struct Encoder;
@@ -33,7 +32,6 @@ class GifWriter {
   std::unique_ptr<Encoder> encoder_;
   std::unique_ptr<graphics::FrameBuffer> previous_;
   int delay_cs_;
-  int frames_ = 0;
   std::string error_;
 };
 

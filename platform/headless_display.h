@@ -2,8 +2,6 @@
 // A display that lives in memory alone: it always accepts the mode and shows
 // nothing. Runs without a screen (the renderer, the tests) use it.
 
-#include <cstdint>
-
 #include "graphics/display.h"
 
 namespace arcdemo::platform {
@@ -20,7 +18,7 @@ class HeadlessDisplay final : public graphics::Display {
     palette_ = palette;
     border_ = border;
   }
-  void pixels_written() override { ++drawing_operations_; }
+  void pixels_written() override {}
   void leave_mode() override {
     frame_buffer_ = nullptr;
     ++mode_leaves_;
@@ -32,7 +30,6 @@ class HeadlessDisplay final : public graphics::Display {
   graphics::ColourIndex border() const { return border_; }
   int mode_switches() const { return mode_switches_; }
   int mode_leaves() const { return mode_leaves_; }
-  std::uint64_t drawing_operations() const { return drawing_operations_; }
 
  private:
   bool available_ = true;
@@ -41,7 +38,6 @@ class HeadlessDisplay final : public graphics::Display {
   graphics::ColourIndex border_ = 0;
   int mode_switches_ = 0;
   int mode_leaves_ = 0;
-  std::uint64_t drawing_operations_ = 0;
 };
 
 }  // namespace arcdemo::platform

@@ -1,7 +1,7 @@
 #pragma once
 // Host services in memory: standard output collected into a string,
 // standard input served from a string, and the terminal, the signals and the
-// firmware as plain settings. Every call that changes host state can be
+// machine's facts as plain settings. Every call that changes host state can be
 // logged, in order, into a journal the caller shares with other fakes.
 
 #include <chrono>
@@ -15,9 +15,16 @@
 
 namespace arcdemo::platform {
 
-class MemoryHost final : public console::Host {
+class MemoryHost final : public console::StandardStreams,
+                         public console::ProcessEnvironment,
+                         public console::TerminalKeyMode,
+                         public console::SignalHandling,
+                         public console::Pause {
  public:
   using Journal = std::vector<std::string>;
+
+  // Every service of the run from this one object.
+  console::Host services() { return {*this, *this, *this, *this, *this}; }
 
   // Console input and output unless told otherwise.
   void redirect_input(std::string bytes) {
@@ -30,7 +37,7 @@ class MemoryHost final : public console::Host {
   void set_environment(std::vector<std::string> environment) {
     environment_ = std::move(environment);
   }
-  void set_firmware(const console::Firmware& firmware) { firmware_ = firmware; }
+  void set_machine_facts(const console::MachineFacts& facts) { machine_facts_ = facts; }
   // A termination signal arrives now.
   void request_termination(int signal) { pending_signal_ = signal; }
   // Runs during each pause: keys typed meanwhile.
@@ -38,13 +45,13 @@ class MemoryHost final : public console::Host {
   void log_calls_to(Journal& journal) { journal_ = &journal; }
 
   const std::string& output() const { return output_; }
-  bool break_checking_off() const { return break_checking_off_; }
+  bool in_key_mode() const { return key_mode_; }
   bool handlers_installed() const { return handlers_installed_; }
   int raised_signal() const { return raised_signal_; }
   std::chrono::milliseconds paused() const { return paused_; }
 
-  bool input_is_console() override { return input_console_; }
-  bool output_is_console() override { return output_console_; }
+  bool input_is_terminal() override { return input_console_; }
+  bool output_is_terminal() override { return output_console_; }
   void write_output(std::span<const std::uint8_t> bytes) override {
     output_.append(bytes.begin(), bytes.end());
   }
@@ -56,19 +63,19 @@ class MemoryHost final : public console::Host {
   }
 
   std::vector<std::string> environment() override { return environment_; }
-  console::Firmware firmware() override { return firmware_; }
+  console::MachineFacts machine_facts() override { return machine_facts_; }
 
-  void save_break_checking() override {
-    log("save_break_checking");
-    saved_break_checking_off_ = break_checking_off_;
+  void save_terminal_settings() override {
+    log("save_terminal_settings");
+    saved_key_mode_ = key_mode_;
   }
-  void switch_break_checking_off() override {
-    log("switch_break_checking_off");
-    break_checking_off_ = true;
+  void enter_key_mode() override {
+    log("enter_key_mode");
+    key_mode_ = true;
   }
-  void restore_break_checking() override {
-    log("restore_break_checking");
-    break_checking_off_ = saved_break_checking_off_;
+  void restore_terminal_settings() override {
+    log("restore_terminal_settings");
+    key_mode_ = saved_key_mode_;
   }
   void install_handlers() override {
     log("install_handlers");
@@ -83,7 +90,7 @@ class MemoryHost final : public console::Host {
     log("raise_termination_signal " + std::to_string(signal));
     raised_signal_ = signal;
   }
-  void pause(std::chrono::milliseconds duration) override {
+  void wait(std::chrono::milliseconds duration) override {
     log("pause");
     paused_ += duration;
     if (pause_callback_) pause_callback_();
@@ -101,9 +108,9 @@ class MemoryHost final : public console::Host {
   std::size_t read_position_ = 0;
   std::string output_;
   std::vector<std::string> environment_;
-  console::Firmware firmware_;
-  bool break_checking_off_ = false;
-  bool saved_break_checking_off_ = false;
+  console::MachineFacts machine_facts_;
+  bool key_mode_ = false;
+  bool saved_key_mode_ = false;
   bool handlers_installed_ = false;
   int pending_signal_ = 0;
   int raised_signal_ = 0;

@@ -6,10 +6,11 @@
 #include <thread>
 
 #include "platform/posix_io.h"
+#include "platform/terminal_keys.h"
 
 namespace arcdemo::platform {
 
-PosixHost::PosixHost()
+PosixStreams::PosixStreams()
     : input_is_terminal_(stdin_is_terminal()), output_is_terminal_(stdout_is_terminal()) {
   // From the first byte on, a write to a pipe whose reader has gone only
   // fails: the start-up may write the NO87 text before the run-time's
@@ -17,14 +18,12 @@ PosixHost::PosixHost()
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-PosixHost::~PosixHost() = default;
-
-void PosixHost::write_output(std::span<const std::uint8_t> bytes) {
+void PosixStreams::write_output(std::span<const std::uint8_t> bytes) {
   // Writing to standard output has no error path: a failed write is dropped.
   static_cast<void>(write_stdout(bytes));
 }
 
-console::InputRead PosixHost::read_input_byte(std::uint8_t& byte) {
+console::InputRead PosixStreams::read_input_byte(std::uint8_t& byte) {
   const InputByte input = read_stdin_byte();
   switch (input.result) {
     case InputResult::byte:
@@ -39,35 +38,42 @@ console::InputRead PosixHost::read_input_byte(std::uint8_t& byte) {
   return console::InputRead::failed;
 }
 
-std::vector<std::string> PosixHost::environment() { return environment_strings(); }
+std::vector<std::string> PosixEnvironment::environment() { return environment_strings(); }
 
-// The terminal's key mode is this host's "break checking off": Ctrl+C and
-// the other signal keys arrive as keys.
-void PosixHost::switch_break_checking_off() {
+// Ctrl+C and the other signal keys arrive as keys.
+void PosixTerminalKeyMode::enter_key_mode() {
   if (input_is_terminal_ && !terminal_mode_) terminal_mode_ = TerminalMode::enter(STDIN_FILENO);
 }
 
-void PosixHost::restore_break_checking() {
+void PosixTerminalKeyMode::restore_terminal_settings() {
   if (terminal_mode_) terminal_mode_->restore();
 }
 
-void PosixHost::install_handlers() {
+void PosixSignals::install_handlers() {
   if (!signals_) signals_ = std::make_unique<ProcessSignals>();
 }
 
-void PosixHost::restore_handlers() {
+void PosixSignals::restore_handlers() {
   // The handlers forget a pending signal when they go; the end still needs it.
   if (termination_signal_ == 0) termination_signal_ = pending_termination();
   signals_.reset();
 }
 
-int PosixHost::pending_termination_signal() {
+int PosixSignals::pending_termination_signal() {
   if (termination_signal_ == 0 && signals_) termination_signal_ = pending_termination();
   return termination_signal_;
 }
 
-void PosixHost::raise_termination_signal(int signal) { die_by_signal(signal); }
+void PosixSignals::raise_termination_signal(int signal) { die_by_signal(signal); }
 
-void PosixHost::pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SleepingPause::wait(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+std::unique_ptr<TerminalKeyboard> standard_input_keyboard() {
+  if (!stdin_is_terminal()) return nullptr;
+  return std::make_unique<TerminalKeyboard>(STDIN_FILENO,
+                                            KeyDecoder(load_key_table(nullptr, STDIN_FILENO)));
+}
 
 }  // namespace arcdemo::platform

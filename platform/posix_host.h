@@ -1,7 +1,7 @@
 #pragma once
-// The host services of a POSIX process: standard input and output, the
-// environment, the terminal's key mode as the break-checking state, and the
-// process's signal handlers.
+// The host services of a POSIX process, one small class each: standard input
+// and output, the environment, the terminal's key mode, the process's signal
+// handlers and a sleeping pause.
 
 #include <memory>
 
@@ -11,34 +11,71 @@
 
 namespace arcdemo::platform {
 
-class PosixHost final : public console::Host {
+class PosixStreams final : public console::StandardStreams {
  public:
-  PosixHost();
-  ~PosixHost() override;
+  PosixStreams();
 
-  bool input_is_console() override { return input_is_terminal_; }
-  bool output_is_console() override { return output_is_terminal_; }
+  bool input_is_terminal() override { return input_is_terminal_; }
+  bool output_is_terminal() override { return output_is_terminal_; }
   void write_output(std::span<const std::uint8_t> bytes) override;
   console::InputRead read_input_byte(std::uint8_t& byte) override;
+
+ private:
+  bool input_is_terminal_;
+  bool output_is_terminal_;
+};
+
+// The machine's facts are the defaults: this host has no firmware to ask.
+class PosixEnvironment final : public console::ProcessEnvironment {
+ public:
   std::vector<std::string> environment() override;
+};
 
-  void save_break_checking() override {}
-  void switch_break_checking_off() override;
-  void restore_break_checking() override;
+// Standard input's terminal in key mode (platform/terminal.h).
+class PosixTerminalKeyMode final : public console::TerminalKeyMode {
+ public:
+  explicit PosixTerminalKeyMode(bool input_is_terminal) : input_is_terminal_(input_is_terminal) {}
 
+  // enter_key_mode() reads the settings it puts back: nothing to save before.
+  void save_terminal_settings() override {}
+  void enter_key_mode() override;
+  void restore_terminal_settings() override;
+
+ private:
+  bool input_is_terminal_;
+  std::unique_ptr<TerminalMode> terminal_mode_;
+};
+
+// The handlers of platform/signals.h for as long as they are installed.
+class PosixSignals final : public console::SignalHandling {
+ public:
   void install_handlers() override;
   void restore_handlers() override;
   int pending_termination_signal() override;
   [[noreturn]] void raise_termination_signal(int signal) override;
 
-  void pause(std::chrono::milliseconds duration) override;
-
  private:
-  bool input_is_terminal_;
-  bool output_is_terminal_;
-  std::unique_ptr<TerminalMode> terminal_mode_;
   std::unique_ptr<ProcessSignals> signals_;
   int termination_signal_ = 0;  // kept once the handlers are gone
 };
+
+class SleepingPause final : public console::Pause {
+ public:
+  void wait(std::chrono::milliseconds duration) override;
+};
+
+// Every service of this process.
+struct PosixHost {
+  PosixStreams streams;
+  PosixEnvironment environment;
+  PosixTerminalKeyMode key_mode{streams.input_is_terminal()};
+  PosixSignals signals;
+  SleepingPause pause;
+
+  console::Host services() { return {streams, environment, key_mode, signals, pause}; }
+};
+
+// The terminal's keys when standard input is a terminal; nullptr otherwise.
+std::unique_ptr<TerminalKeyboard> standard_input_keyboard();
 
 }  // namespace arcdemo::platform

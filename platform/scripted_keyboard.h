@@ -34,8 +34,7 @@ class ScriptedKeyboard final : public console::Keyboard {
   // The keys that wait_key took, in order.
   const std::vector<console::KeyPress>& waited_keys() const { return waited_; }
 
-  bool enhanced() const override { return enhanced_; }
-  void set_enhanced(bool enhanced) { enhanced_ = enhanced; }
+  bool enhanced() const override { return true; }
 
   bool key_waiting() override {
     ++polls_;
@@ -76,7 +75,6 @@ class ScriptedKeyboard final : public console::Keyboard {
   PollCallback callback_;
   Journal* journal_ = nullptr;
   int polls_ = 0;
-  bool enhanced_ = true;
 };
 
 }  // namespace arcdemo::platform

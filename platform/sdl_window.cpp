@@ -61,7 +61,8 @@ bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
 }  // namespace
 
 struct SdlWindow::State {
-  explicit State(WindowSettings chosen) : settings(chosen), pacer(chosen.sweep_ms) {}
+  explicit State(WindowSettings chosen)
+      : settings(chosen), pacer(chosen.sweep_ms, chosen.operations_per_sweep) {}
 
   bool start_video();
   // Starts the video on a driver that shows a picture, or says why not.

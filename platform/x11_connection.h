@@ -5,11 +5,14 @@
 // The action set here runs first, so it can restore the terminal and end the
 // process its own way.
 
+#include <functional>
+
 namespace arcdemo::platform {
 
-using DisplayLostAction = void (*)();
+using DisplayLostAction = std::function<void()>;
 
-// Replaces the action; null leaves only the one-line message on stderr.
+// Replaces the action; an empty one leaves only the one-line message on
+// stderr.
 void set_display_lost_action(DisplayLostAction action);
 
 // Installs the handler into Xlib. Done by the window when SDL runs on X11.

@@ -11,6 +11,10 @@ namespace arcdemo::scene {
 
 using numeric::Single;
 
+// The arcs of one sweep: the angle from 0 in steps of 0.01 while it is not
+// above 6.28. Back ends that pace the drawing spread a sweep over them.
+inline constexpr int arcs_per_sweep = 628;
+
 // The scene's eleven variables; all start at 0.
 struct SceneVariables {
   Single dot_index = 0;

@@ -59,7 +59,7 @@ class RunTimeFixture : public ::testing::Test {
   platform::HeadlessDisplay display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
-  console::RunTime run_time{state, *graphics, display, keyboard, host};
+  console::RunTime run_time{state, *graphics, display, keyboard, host.services()};
   numeric::Numbers numbers{*engine, run_time};
 };
 

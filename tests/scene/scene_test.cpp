@@ -153,6 +153,20 @@ TEST(WholeScene, FirstArcsAndTheTurnOfTheSweep) {
   }
 }
 
+TEST(WholeScene, EachSweepDrawsArcsPerSweepArcs) {
+  ProgramRun<ObservedDisplay> run;
+  std::uint64_t operations = 0;
+  std::vector<std::uint64_t> at_poll;
+  run.display.on_drawing([&](std::uint64_t operation) { operations = operation; });
+  run.keyboard.on_poll([&](int) { at_poll.push_back(operations); });
+  run.keyboard.press_at_poll(3, {'x', 0x2D});
+  run.program->start_program();
+  ASSERT_EQ(at_poll.size(), 3u);
+  for (std::size_t poll = 1; poll < at_poll.size(); ++poll) {
+    EXPECT_EQ(at_poll[poll] - at_poll[poll - 1], std::uint64_t{scene::arcs_per_sweep});
+  }
+}
+
 TEST(WholeScene, AKeyEndsTheRunAfterTheSweepInWhichItArrived) {
   struct Case {
     int key_at_poll;

@@ -4,27 +4,27 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/program.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
+#include "run/program.h"
 
 namespace arcdemo::testing {
 
 template <typename DisplayType = platform::HeadlessDisplay>
 struct ProgramRun {
   explicit ProgramRun(scene::SceneObserver* observer = nullptr)
-      : program(std::make_unique<console::Program>(console::ProgramServices{
-            {hardware.get(), software.get()}, display, keyboard, host, observer})) {}
+      : program(std::make_unique<run::Program>(run::ProgramServices{
+            {hardware.get(), software.get()}, display, keyboard, host.services(), observer})) {}
 
   std::unique_ptr<numeric::Engine> hardware = numeric::make_hardware_engine();
   std::unique_ptr<numeric::Engine> software = numeric::make_software_engine();
   DisplayType display;
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
-  std::unique_ptr<console::Program> program;
+  std::unique_ptr<run::Program> program;
 };
 
 inline std::uint64_t count_colour(const graphics::FrameBuffer& frame,

@@ -9,18 +9,22 @@ using std::chrono::milliseconds;
 using Clock = DrawPacer::Clock;
 
 const Clock::time_point start{std::chrono::seconds(1000)};
+// A sweep of the scene: 628 arcs.
+constexpr int arcs = 628;
 
 TEST(DrawPacer, WithoutASweepTimeNeverWaits) {
-  DrawPacer pacer(0);
+  DrawPacer pacer(0, arcs);
   EXPECT_FALSE(pacer.active());
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(pacer.after_operation(start));
+  // Nor without the operations to spread it over.
+  EXPECT_FALSE(DrawPacer(628, 0).active());
 }
 
 TEST(DrawPacer, SpreadsASweepEvenlyOverItsArcs) {
   // 628 ms per sweep of 628 arcs: one arc per millisecond.
-  DrawPacer pacer(628);
+  DrawPacer pacer(628, arcs);
   ASSERT_TRUE(pacer.active());
-  for (int arc = 1; arc <= DrawPacer::operations_per_sweep * 2; ++arc) {
+  for (int arc = 1; arc <= arcs * 2; ++arc) {
     // Drawing itself takes no time here, so every arc waits for its slot.
     const auto now = start + milliseconds(arc - 1);
     const auto wait = pacer.after_operation(now);
@@ -31,10 +35,10 @@ TEST(DrawPacer, SpreadsASweepEvenlyOverItsArcs) {
 
 TEST(DrawPacer, AddsShortWaitsUpUntilTheyCanBeSlept) {
   // 157 ms per sweep: a quarter of a millisecond per arc.
-  DrawPacer pacer(157);
+  DrawPacer pacer(157, arcs);
   int waits = 0;
   Clock::time_point now = start;
-  for (int arc = 0; arc < DrawPacer::operations_per_sweep; ++arc) {
+  for (int arc = 0; arc < arcs; ++arc) {
     if (const auto wait = pacer.after_operation(now)) {
       EXPECT_GE(*wait - now, DrawPacer::shortest_wait);
       now = *wait;
@@ -48,7 +52,7 @@ TEST(DrawPacer, AddsShortWaitsUpUntilTheyCanBeSlept) {
 }
 
 TEST(DrawPacer, SlowDrawingIsNotSlowedFurther) {
-  DrawPacer pacer(628);
+  DrawPacer pacer(628, arcs);
   pacer.after_operation(start);
   // Each arc takes 2 ms, longer than its 1 ms slot, for long enough to lag
   // behind the schedule by more than largest_lag.
@@ -58,7 +62,7 @@ TEST(DrawPacer, SlowDrawingIsNotSlowedFurther) {
 }
 
 TEST(DrawPacer, AfterAStallStartsAfreshInsteadOfRushing) {
-  DrawPacer pacer(628);
+  DrawPacer pacer(628, arcs);
   ASSERT_TRUE(pacer.after_operation(start));
   // Half a second passes (the window was dragged): no catching up, the next
   // arcs keep their own 1 ms pace from here.
@@ -70,10 +74,10 @@ TEST(DrawPacer, AfterAStallStartsAfreshInsteadOfRushing) {
 }
 
 TEST(DrawPacer, LongSweepTimesDoNotOverflow) {
-  DrawPacer pacer(2'000'000'000);  // about 23 days per sweep
+  DrawPacer pacer(2'000'000'000, arcs);  // about 23 days per sweep
   Clock::time_point now = start;
   std::optional<Clock::time_point> wait;
-  for (int arc = 0; arc < DrawPacer::operations_per_sweep * 3; ++arc) {
+  for (int arc = 0; arc < arcs * 3; ++arc) {
     wait = pacer.after_operation(now);
     ASSERT_TRUE(wait);
     now = *wait;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
 #include "numeric/hardware_engine.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
+#include "run/program.h"
 
 namespace arcdemo::testing {
 
@@ -88,8 +88,8 @@ class JournalEngine final : public numeric::Engine {
   Journal& journal_;
 };
 
-struct ConsoleRun {
-  ConsoleRun() {
+struct JournalRun {
+  JournalRun() {
     host.log_calls_to(journal);
     keyboard.log_calls_to(journal);
   }
@@ -97,9 +97,9 @@ struct ConsoleRun {
   // The program on the given units; by default the logging unit stands for
   // both the coprocessor and the software arithmetic.
   std::uint8_t run() { return run_with({&engine, &engine}); }
-  std::uint8_t run_with(console::ArithmeticUnits units) {
-    program = std::make_unique<console::Program>(
-        console::ProgramServices{units, display, keyboard, host, nullptr});
+  std::uint8_t run_with(run::ArithmeticUnits units) {
+    program = std::make_unique<run::Program>(
+        run::ProgramServices{units, display, keyboard, host.services(), nullptr});
     return program->start_program();
   }
 
@@ -109,7 +109,7 @@ struct ConsoleRun {
   JournalDisplay display{journal};
   platform::ScriptedKeyboard keyboard;
   platform::MemoryHost host;
-  std::unique_ptr<console::Program> program;
+  std::unique_ptr<run::Program> program;
 };
 
 }  // namespace arcdemo::testing

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/start_up.h"
-#include "tests/console/console_run.h"
+#include "tests/run/program_journal.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -16,7 +16,7 @@ const std::string r6004 = "\r\nrun-time error R6004\r\n- DOS 2.10 or later requi
 const std::string r6002 = "\r\nrun-time error R6002\r\n- floating point not loaded\r\n";
 
 // A run that gets past start-up ends at the poll after sweep 1.
-void end_after_sweep_1(ConsoleRun& run) { run.keyboard.type_ahead({'q', 0x10}); }
+void end_after_sweep_1(JournalRun& run) { run.keyboard.type_ahead({'q', 0x10}); }
 
 TEST(StartUp, SystemVersion) {
   struct Case {
@@ -32,8 +32,8 @@ TEST(StartUp, SystemVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int{c.version.major} << "." << int{c.version.minor});
-    ConsoleRun run;
-    run.host.set_firmware({.system_version = c.version});
+    JournalRun run;
+    run.host.set_machine_facts({.system_version = c.version});
     end_after_sweep_1(run);
     EXPECT_EQ(run.run(), c.status);
     EXPECT_EQ(run.host.output(), c.output);
@@ -66,9 +66,9 @@ TEST(StartUp, No87ChoosesSoftwareArithmeticAndEchoesItsValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment.empty() ? "(empty)" : c.environment.back());
-    ConsoleRun run;
+    JournalRun run;
     run.host.set_environment(c.environment);
-    run.host.set_firmware({.coprocessor_listed = c.coprocessor_listed});
+    run.host.set_machine_facts({.coprocessor_listed = c.coprocessor_listed});
     end_after_sweep_1(run);
     EXPECT_EQ(run.run(), 0);
     EXPECT_EQ(run.host.output(), c.output);
@@ -80,7 +80,7 @@ TEST(StartUp, No87ChoosesSoftwareArithmeticAndEchoesItsValue) {
 
 TEST(StartUp, No87ValueOfAMegabyteIsEchoedWhole) {
   const std::string value(1u << 20, 'v');
-  ConsoleRun run;
+  JournalRun run;
   run.host.set_environment({"NO87=" + value});
   end_after_sweep_1(run);
   EXPECT_EQ(run.run(), 0);
@@ -90,7 +90,7 @@ TEST(StartUp, No87ValueOfAMegabyteIsEchoedWhole) {
 TEST(StartUp, SoftwareArithmeticRunsOnTheSoftwareUnitWhenOneIsSupplied) {
   for (const bool no87 : {false, true}) {
     SCOPED_TRACE(no87 ? "NO87" : "coprocessor");
-    ConsoleRun run;
+    JournalRun run;
     if (no87) run.host.set_environment({"NO87="});
     end_after_sweep_1(run);
     // Only the software unit logs.
@@ -102,8 +102,8 @@ TEST(StartUp, SoftwareArithmeticRunsOnTheSoftwareUnitWhenOneIsSupplied) {
 TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
   for (const bool listed : {true, false}) {
     SCOPED_TRACE(listed ? "coprocessor listed" : "none listed");
-    ConsoleRun run;
-    run.host.set_firmware({.coprocessor_listed = listed});
+    JournalRun run;
+    run.host.set_machine_facts({.coprocessor_listed = listed});
     // Listed: the coprocessor is missing, and a software unit does not stand
     // in for it. None listed: no unit at all.
     EXPECT_EQ(run.run_with({nullptr, listed ? &run.engine : nullptr}), 255);
@@ -114,7 +114,7 @@ TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {
 }
 
 TEST(StartUp, UnitThatRefusesTheControlStateIsNotLoaded) {
-  ConsoleRun run;
+  JournalRun run;
   run.engine.refuses_control_word = true;
   EXPECT_EQ(run.run(), 255);
   EXPECT_EQ(run.host.output(), r6002);
@@ -141,8 +141,8 @@ TEST(StartUp, EnhancedKeyboardCountsOnlyOnModelsThatCarryItsData) {
 TEST(StartUp, RecordsKeyboardKindAndConsoleHandles) {
   for (const std::uint8_t model : {std::uint8_t{0xFC}, std::uint8_t{0xFD}}) {
     SCOPED_TRACE(::testing::Message() << std::hex << int{model});
-    ConsoleRun run;
-    run.host.set_firmware({.machine_model = model});
+    JournalRun run;
+    run.host.set_machine_facts({.machine_model = model});
     run.host.redirect_output();
     // On the keyboard without enhanced data, E0h is a character: still a key.
     run.keyboard.type_ahead({0xE0, 0x48});

@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "run/program.h"
 
 #include <span>
 #include <string>
@@ -7,24 +7,36 @@
 #include "console/messages.h"
 #include "console/start_up.h"
 
-namespace arcdemo::console {
+namespace arcdemo::run {
+
+using namespace console;
 
 Program::Program(ProgramServices services)
     : services_(services),
       run_time_(run_time_state_, graphics_, services.display, services.keyboard, services.host) {}
 
-std::uint8_t Program::start_program() {
+template <typename Step>
+const ProgramEnd& Program::run_until_end(Step step) {
   try {
-    start_up();
+    step();
   } catch (const ProgramEnd& end) {
     end_ = end;
   }
-  if (end_.signal != 0) services_.host.raise_termination_signal(end_.signal);
-  return end_.exit_status;
+  if (end_.signal != 0) services_.host.signals.raise_termination_signal(end_.signal);
+  return end_;
+}
+
+std::uint8_t Program::start_program() {
+  return run_until_end([this] { start_up(); }).exit_status;
+}
+
+ProgramEnd Program::end_after_display_loss() {
+  return run_until_end([this] { run_time_.raise_error(numeric::error::illegal_function_call); });
 }
 
 void Program::write_output(std::string_view bytes) {
-  services_.host.write_output({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  services_.host.streams.write_output(
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 // Software arithmetic runs on the software unit, the coprocessor's on the
@@ -35,12 +47,13 @@ numeric::Engine* Program::choose_engine() {
 }
 
 void Program::start_up() {
-  Host& host = services_.host;
+  const Host& host = services_.host;
   RunTimeState& state = run_time_state_;
-  const Firmware firmware = host.firmware();
+  // What the system and the firmware would report.
+  const MachineFacts machine = host.environment.machine_facts();
 
   // Nothing is saved yet, so R6004 ends at once.
-  switch (judge_system_version(firmware.system_version)) {
+  switch (judge_system_version(machine.system_version)) {
     case VersionVerdict::return_at_once:
       throw ProgramEnd{};
     case VersionVerdict::too_old:
@@ -58,7 +71,7 @@ void Program::start_up() {
   // only what has been saved by then.
   run_time_.register_shut_down();
 
-  const std::vector<std::string> environment = host.environment();
+  const std::vector<std::string> environment = host.environment.environment();
   if (const auto no87 = find_no87(environment)) {
     if (!no87->empty()) {
       write_output(*no87);
@@ -66,7 +79,7 @@ void Program::start_up() {
     }
     state.software_arithmetic = true;
   } else {
-    state.software_arithmetic = !firmware.coprocessor_listed;
+    state.software_arithmetic = !machine.coprocessor_listed;
   }
   numeric::Engine* engine = choose_engine();
   // A listed coprocessor that the host cannot give, or no unit at all.
@@ -85,17 +98,19 @@ void Program::start_up() {
   screen_.emplace(graphics_, *numbers_, services_.display, run_time_);
   state.coprocessor_type = state.software_arithmetic ? coprocessor::none : coprocessor::i387;
 
-  host.install_handlers();
+  host.signals.install_handlers();
   state.saved.handlers = true;
   state.enhanced_keyboard =
-      enhanced_keyboard_present(firmware.machine_model, services_.keyboard.enhanced());
+      enhanced_keyboard_present(machine.machine_model, services_.keyboard.enhanced());
   // The display is not asked anything here: it keeps the start-up screen
-  // until the scene selects its own.
-  state.input_is_console = host.input_is_console();
-  state.output_is_console = host.output_is_console();
-  host.save_break_checking();
+  // until the scene selects its own. The console is the terminal the
+  // program was started from.
+  state.input_is_console = host.streams.input_is_terminal();
+  state.output_is_console = host.streams.output_is_terminal();
+  // Break checking saved, then switched off: the terminal in key mode.
+  host.key_mode.save_terminal_settings();
   state.saved.break_checking = true;
-  host.switch_break_checking_off();
+  host.key_mode.enter_key_mode();
   run_time_.texts().release_all();
   numbers_->reset_arithmetic();
   state.error_code = 0;
@@ -107,4 +122,4 @@ void Program::start_up() {
   scene::run_scene(context);
 }
 
-}  // namespace arcdemo::console
+}  // namespace arcdemo::run

@@ -15,7 +15,7 @@
 #include "numeric/random.h"
 #include "scene/scene.h"
 
-namespace arcdemo::console {
+namespace arcdemo::run {
 
 // The arithmetic units that start-up chooses from; the caller owns them.
 // Both give the same results.
@@ -27,8 +27,8 @@ struct ArithmeticUnits {
 struct ProgramServices {
   ArithmeticUnits arithmetic;
   graphics::Display& display;
-  Keyboard& keyboard;
-  Host& host;
+  console::Keyboard& keyboard;
+  console::Host host;
   scene::SceneObserver* observer = nullptr;
 };
 
@@ -44,36 +44,48 @@ class Program {
   // once per Program, as a process runs once.
   std::uint8_t start_program();
 
+  // The display can no longer show the mode, in mid-run (called from inside
+  // the display library while start_program runs): the run ends as after
+  // error 5, with its report and, on the terminal, the prompt; a pending
+  // termination signal is then raised through the host. Returns the end; the
+  // caller leaves the process from there and never goes back into the
+  // display library.
+  console::ProgramEnd end_after_display_loss();
+
   // The end (after start_program has returned).
-  const ProgramEnd& end() const { return end_; }
+  const console::ProgramEnd& end() const { return end_; }
 
   const graphics::GraphicsState& graphics() const { return graphics_; }
   // Which path draws the arcs (the walk is the reference); chosen before
   // start_program. Both give the same picture.
   void set_arc_path(graphics::ArcPath path) { graphics_.arcs.path = path; }
   const numeric::RandomState& random() const { return random_; }
-  const RunTimeState& run_time_state() const { return run_time_state_; }
+  const console::RunTimeState& run_time_state() const { return run_time_state_; }
   const scene::SceneVariables& variables() const { return variables_; }
-  RunTime& run_time() { return run_time_; }
+  console::RunTime& run_time() { return run_time_; }
   // The arithmetic and the screen exist once start-up has installed the
   // arithmetic.
   numeric::Numbers& numbers() { return numbers_.value(); }
   graphics::Screen& screen() { return screen_.value(); }
 
  private:
+  // Runs the step until the end it comes to, then raises the end's
+  // termination signal, if any, through the host.
+  template <typename Step>
+  const console::ProgramEnd& run_until_end(Step step);
   [[noreturn]] void start_up();
   numeric::Engine* choose_engine();
   void write_output(std::string_view bytes);
 
   ProgramServices services_;
-  RunTimeState run_time_state_;
+  console::RunTimeState run_time_state_;
   graphics::GraphicsState graphics_;
   numeric::RandomState random_;
   scene::SceneVariables variables_;
-  RunTime run_time_;
+  console::RunTime run_time_;
   std::optional<numeric::Numbers> numbers_;
   std::optional<graphics::Screen> screen_;
-  ProgramEnd end_;
+  console::ProgramEnd end_;
 };
 
-}  // namespace arcdemo::console
+}  // namespace arcdemo::run
