@@ -399,6 +399,24 @@ DecodedKey KeyDecoder::decode(std::span<const std::uint8_t> bytes) const {
   return {KeyPress{first, 0}, 1};
 }
 
+std::optional<KeyPress> take_key_from(KeyInput& input, const KeyDecoder& decoder,
+                                      int sequence_wait_ms) {
+  std::array<std::uint8_t, KeyDecoder::max_key_length> bytes{};
+  const std::optional<std::uint8_t> first = input.next_byte(0);
+  if (!first) return std::nullopt;
+  bytes[0] = *first;
+  std::size_t count = 1;
+  while (count < bytes.size() && decoder.wants_more(std::span(bytes.data(), count))) {
+    const std::optional<std::uint8_t> next = input.next_byte(sequence_wait_ms);
+    if (!next) break;
+    bytes[count++] = *next;
+  }
+  const DecodedKey decoded = decoder.decode(std::span(bytes.data(), count));
+  const std::size_t used = std::clamp<std::size_t>(decoded.length, 1, count);
+  input.give_back(std::span(bytes.data(), count).subspan(used));
+  return decoded.key;
+}
+
 DecodedKey KeyDecoder::decode_escape(std::span<const std::uint8_t> bytes) const {
   const std::size_t n = bytes.size();
   if (n == 1) return {escape_key, 1};

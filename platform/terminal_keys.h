@@ -91,6 +91,24 @@ class KeyDecoder {
   KeySequenceTable table_;
 };
 
+// A terminal's input as the key reader sees it: bytes one at a time, and a
+// way to give back bytes that turned out to belong to the next key.
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  // The next byte, waited for `timeout_ms` at most; nullopt when none came.
+  virtual std::optional<std::uint8_t> next_byte(int timeout_ms) = 0;
+  // Puts `bytes` back in front of the input, in their order.
+  virtual void give_back(std::span<const std::uint8_t> bytes) = 0;
+};
+
+// Takes one key from `input`: its first byte at once, each further one
+// within `sequence_wait_ms` while the decoder wants more. A byte that only
+// showed where the key ends (after a malformed sequence) is given back, so
+// the input loses exactly the key's bytes. nullopt when no byte came.
+std::optional<console::KeyPress> take_key_from(KeyInput& input, const KeyDecoder& decoder,
+                                               int sequence_wait_ms);
+
 // The code page 437 byte of a Unicode character; nullopt when the code page
 // has no such character. Characters below 80h are their own code.
 std::optional<std::uint8_t> code_page_437_byte(char32_t character);
