@@ -35,8 +35,13 @@ class QueuedInput final : public arcdemo::platform::KeyInput {
   void give_back(std::span<const std::uint8_t> bytes) override {
     queue_.insert(queue_.end(), bytes.rbegin(), bytes.rend());
   }
+  // Whether the queue is `expected`: as long, and the same where a key's
+  // bytes could have been given back (the bytes beyond were never read).
   bool holds(std::span<const std::uint8_t> expected) const {
-    return std::equal(expected.begin(), expected.end(), queue_.rbegin(), queue_.rend());
+    if (queue_.size() != expected.size()) return false;
+    const std::size_t front = std::min(expected.size(), KeyDecoder::max_key_length);
+    return std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(front),
+                      queue_.rbegin());
   }
 
  private:

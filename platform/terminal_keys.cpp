@@ -21,10 +21,6 @@ constexpr KeyPress unmapped_character{'?', 0};
 
 constexpr KeyPress extended(std::uint8_t scan) { return KeyPress{0, scan}; }
 
-std::string_view as_chars(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The scan codes of one key with each modifier.
 struct ModifiedCodes {
   std::uint8_t plain;
@@ -266,27 +262,49 @@ std::optional<std::uint8_t> code_page_437_byte(char32_t character) {
   return std::nullopt;
 }
 
+std::size_t KeySequenceTable::child(std::size_t node, std::uint8_t byte) const {
+  const auto& next = nodes_[node].next;
+  const auto found = std::ranges::lower_bound(next, byte, {}, &Link::first);
+  return found != next.end() && found->first == byte ? found->second : 0;
+}
+
 void KeySequenceTable::add(std::string_view bytes, KeyPress key) {
   if (bytes.empty()) return;
-  if (sequences_.emplace(std::string(bytes), key).second) {
-    longest_ = std::max(longest_, bytes.size());
+  std::size_t node = 0;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    std::size_t next = child(node, byte);
+    if (next == 0) {
+      next = nodes_.size();
+      nodes_.emplace_back();
+      auto& links = nodes_[node].next;
+      links.insert(std::ranges::upper_bound(links, byte, {}, &Link::first), {byte, next});
+    }
+    node = next;
   }
+  if (nodes_[node].key) return;
+  nodes_[node].key = key;
+  ++size_;
 }
 
 KeySequenceTable::Match KeySequenceTable::longest_match(std::span<const std::uint8_t> bytes) const {
-  for (std::size_t length = std::min(bytes.size(), longest_); length > 0; --length) {
-    const auto found = sequences_.find(as_chars(bytes.first(length)));
-    if (found != sequences_.end()) return {found->second, length};
+  Match match;
+  std::size_t node = 0;
+  for (std::size_t length = 1; length <= bytes.size(); ++length) {
+    node = child(node, bytes[length - 1]);
+    if (node == 0) break;
+    if (nodes_[node].key) match = {*nodes_[node].key, length};
   }
-  return {};
+  return match;
 }
 
 bool KeySequenceTable::is_proper_prefix(std::span<const std::uint8_t> bytes) const {
-  const std::string_view prefix = as_chars(bytes);
-  // Every sequence that starts with the prefix sorts right after it.
-  auto next = sequences_.upper_bound(prefix);
-  return next != sequences_.end() && next->first.size() > prefix.size() &&
-         std::string_view(next->first).starts_with(prefix);
+  std::size_t node = 0;
+  for (const std::uint8_t byte : bytes) {
+    node = child(node, byte);
+    if (node == 0) return false;
+  }
+  return !nodes_[node].next.empty();
 }
 
 KeySequenceTable key_table_from_description(const CapabilityLookup& lookup) {

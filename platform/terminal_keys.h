@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/keyboard.h"
 
@@ -34,11 +35,21 @@ class KeySequenceTable {
   // Whether `bytes` is the beginning of a longer sequence of the table.
   bool is_proper_prefix(std::span<const std::uint8_t> bytes) const;
 
-  std::size_t size() const { return sequences_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::map<std::string, console::KeyPress, std::less<>> sequences_;
-  std::size_t longest_ = 0;
+  // The sequences as a tree of bytes: a look-up follows the input byte by
+  // byte and stops where no sequence goes on.
+  using Link = std::pair<std::uint8_t, std::size_t>;  // a byte and the node it leads to
+  struct Node {
+    std::optional<console::KeyPress> key;  // set where a sequence ends
+    std::vector<Link> next;                // sorted by byte
+  };
+  // The node after `node` for `byte`, or 0 (the root is never a child).
+  std::size_t child(std::size_t node, std::uint8_t byte) const;
+
+  std::vector<Node> nodes_{1};  // nodes_[0] is the root: no byte yet
+  std::size_t size_ = 0;
 };
 
 // Looks up a string capability of a terminal description ("kf1", "kcuu1",
