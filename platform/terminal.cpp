@@ -17,8 +17,6 @@
 namespace arcdemo::platform {
 namespace {
 
-constexpr console::KeyPress escape_key{0x1B, 0};
-
 // The held terminal. Signal handlers and the exit of the process read it;
 // they cannot be handed an object. Written only while `terminal_held` is
 // false, so a handler never sees it half written.
@@ -169,7 +167,7 @@ bool TerminalKeyboard::key_waiting() { return input_.holds_bytes() || input_.rea
 
 console::KeyPress TerminalKeyboard::take_key() {
   // Known to be waiting; a terminal that hung up meanwhile still gives a key.
-  return take_key_from(input_, decoder_, sequence_wait_ms_).value_or(escape_key);
+  return take_key_from(input_, decoder_, sequence_wait_ms_).value_or(terminal_escape_key);
 }
 
 void TerminalKeyboard::discard_waiting() {
@@ -181,7 +179,7 @@ console::KeyPress TerminalKeyboard::wait_key() {
   for (;;) {
     if (key_waiting()) return take_key();
     // 0: a termination signal is pending; no POLLIN: hung up or closed.
-    if ((wait_unless_terminated(fd_, POLLIN) & POLLIN) == 0) return escape_key;
+    if ((wait_unless_terminated(fd_, POLLIN) & POLLIN) == 0) return terminal_escape_key;
   }
 }
 

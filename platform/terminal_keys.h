@@ -15,8 +15,18 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 
 namespace arcdemo::platform {
+
+// A PC key as a terminal can tell it. A terminal sends characters, not
+// keys: a character key comes without its scan code, and a key without a
+// character code (the cursor block's E0 ones too) as 0 and its scan code.
+constexpr console::KeyPress as_terminal_key(console::KeyPress key) {
+  if (key.character != 0 && key.character != 0xE0) return {key.character, 0};
+  return {0, key.scan};
+}
+inline constexpr console::KeyPress terminal_escape_key = as_terminal_key(console::escape_key);
 
 // Byte sequences of a terminal's keys, each with the PC key it stands for.
 class KeySequenceTable {
@@ -119,9 +129,5 @@ class KeyInput {
 // the input loses exactly the key's bytes. nullopt when no byte came.
 std::optional<console::KeyPress> take_key_from(KeyInput& input, const KeyDecoder& decoder,
                                                int sequence_wait_ms);
-
-// The code page 437 byte of a Unicode character; nullopt when the code page
-// has no such character. Characters below 80h are their own code.
-std::optional<std::uint8_t> code_page_437_byte(char32_t character);
 
 }  // namespace arcdemo::platform

@@ -161,33 +161,6 @@ TEST(KeyTableRows, EachScancodeHasOneRowAndEveryCodeKeepsItsKeysScanCode) {
   }
 }
 
-struct CodePageCase {
-  char32_t character;
-  std::optional<std::uint8_t> expected;
-};
-
-class CodePage437 : public testing::TestWithParam<CodePageCase> {};
-
-TEST_P(CodePage437, PlacesTheCharacter) {
-  EXPECT_EQ(code_page_437(GetParam().character), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Characters, CodePage437,
-                         testing::Values(CodePageCase{U'a', 0x61}, CodePageCase{U'~', 0x7E},
-                                         CodePageCase{U'\u00C7', 0x80},  // Ç
-                                         CodePageCase{U'\u00E9', 0x82},  // é
-                                         CodePageCase{U'\u00E4', 0x84},  // ä
-                                         CodePageCase{U'\u00F6', 0x94},  // ö
-                                         CodePageCase{U'\u00A3', 0x9C},  // £
-                                         CodePageCase{U'\u00DF', 0xE1},  // ß
-                                         CodePageCase{U'\u00A7',
-                                                      std::nullopt},  // §: not in the code page
-                                         CodePageCase{U'\u20AC', std::nullopt},  // €
-                                         CodePageCase{U'\u00B0', 0xF8},          // °
-                                         CodePageCase{U'\u00A0', 0xFF},          // no-break space
-                                         CodePageCase{U'\u2588', 0xDB},          // full block
-                                         CodePageCase{U'\U0001F600', std::nullopt}));
-
 // Events as SDL delivers them; "" ends a batch.
 struct Event {
   enum class Kind { key, text, batch_end } kind;
