@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace arcdemo::platform {
 namespace {
@@ -50,75 +53,62 @@ constexpr PcKey silent_key(SDL_Scancode scancode, std::uint8_t scan) {
   return {scancode, scan, silent, no_code, no_code, no_code, no_code};
 }
 
-// clang-format off
-constexpr std::array key_table{
-    command_key(SDL_SCANCODE_ESCAPE, NamedKey::escape),
-    character_key(SDL_SCANCODE_1, '1'), character_key(SDL_SCANCODE_2, '2'),
-    character_key(SDL_SCANCODE_3, '3'), character_key(SDL_SCANCODE_4, '4'),
-    character_key(SDL_SCANCODE_5, '5'), character_key(SDL_SCANCODE_6, '6'),
-    character_key(SDL_SCANCODE_7, '7'), character_key(SDL_SCANCODE_8, '8'),
-    character_key(SDL_SCANCODE_9, '9'), character_key(SDL_SCANCODE_0, '0'),
-    character_key(SDL_SCANCODE_MINUS, '-'), character_key(SDL_SCANCODE_EQUALS, '='),
-    command_key(SDL_SCANCODE_BACKSPACE, NamedKey::backspace),
-    command_key(SDL_SCANCODE_TAB, NamedKey::tab),
-    character_key(SDL_SCANCODE_Q, 'q'), character_key(SDL_SCANCODE_W, 'w'),
-    character_key(SDL_SCANCODE_E, 'e'), character_key(SDL_SCANCODE_R, 'r'),
-    character_key(SDL_SCANCODE_T, 't'), character_key(SDL_SCANCODE_Y, 'y'),
-    character_key(SDL_SCANCODE_U, 'u'), character_key(SDL_SCANCODE_I, 'i'),
-    character_key(SDL_SCANCODE_O, 'o'), character_key(SDL_SCANCODE_P, 'p'),
-    character_key(SDL_SCANCODE_LEFTBRACKET, '['), character_key(SDL_SCANCODE_RIGHTBRACKET, ']'),
-    command_key(SDL_SCANCODE_RETURN, NamedKey::enter),
-    character_key(SDL_SCANCODE_A, 'a'), character_key(SDL_SCANCODE_S, 's'),
-    character_key(SDL_SCANCODE_D, 'd'), character_key(SDL_SCANCODE_F, 'f'),
-    character_key(SDL_SCANCODE_G, 'g'), character_key(SDL_SCANCODE_H, 'h'),
-    character_key(SDL_SCANCODE_J, 'j'), character_key(SDL_SCANCODE_K, 'k'),
-    character_key(SDL_SCANCODE_L, 'l'),
-    character_key(SDL_SCANCODE_SEMICOLON, ';'), character_key(SDL_SCANCODE_APOSTROPHE, '\''),
-    character_key(SDL_SCANCODE_GRAVE, '`'), character_key(SDL_SCANCODE_BACKSLASH, '\\'),
+using enum NamedKey;
+
+// The keys whose codes have a name, and the keys of the main block by the
+// character they type on the US layout.
+constexpr std::pair<SDL_Scancode, NamedKey> named_keys[]{
+    {SDL_SCANCODE_ESCAPE, escape},
+    {SDL_SCANCODE_BACKSPACE, backspace},
+    {SDL_SCANCODE_TAB, tab},
+    {SDL_SCANCODE_RETURN, enter},
+    {SDL_SCANCODE_INSERT, insert},
+    {SDL_SCANCODE_HOME, home},
+    {SDL_SCANCODE_PAGEUP, page_up},
+    {SDL_SCANCODE_DELETE, del},
+    {SDL_SCANCODE_END, end},
+    {SDL_SCANCODE_PAGEDOWN, page_down},
+    {SDL_SCANCODE_UP, up},
+    {SDL_SCANCODE_LEFT, left},
+    {SDL_SCANCODE_DOWN, down},
+    {SDL_SCANCODE_RIGHT, right},
+    {SDL_SCANCODE_KP_ENTER, keypad_enter},
+};
+constexpr std::pair<SDL_Scancode, char> punctuation_keys[]{
+    {SDL_SCANCODE_MINUS, '-'},
+    {SDL_SCANCODE_EQUALS, '='},
+    {SDL_SCANCODE_LEFTBRACKET, '['},
+    {SDL_SCANCODE_RIGHTBRACKET, ']'},
+    {SDL_SCANCODE_SEMICOLON, ';'},
+    {SDL_SCANCODE_APOSTROPHE, '\''},
+    {SDL_SCANCODE_GRAVE, '`'},
+    {SDL_SCANCODE_BACKSLASH, '\\'},
+    {SDL_SCANCODE_COMMA, ','},
+    {SDL_SCANCODE_PERIOD, '.'},
+    {SDL_SCANCODE_SLASH, '/'},
+    {SDL_SCANCODE_SPACE, ' '},
     // The key left of Enter on ISO keyboards sits where Backslash is.
-    character_key(SDL_SCANCODE_NONUSHASH, '\\'),
-    character_key(SDL_SCANCODE_Z, 'z'), character_key(SDL_SCANCODE_X, 'x'),
-    character_key(SDL_SCANCODE_C, 'c'), character_key(SDL_SCANCODE_V, 'v'),
-    character_key(SDL_SCANCODE_B, 'b'), character_key(SDL_SCANCODE_N, 'n'),
-    character_key(SDL_SCANCODE_M, 'm'),
-    character_key(SDL_SCANCODE_COMMA, ','), character_key(SDL_SCANCODE_PERIOD, '.'),
-    character_key(SDL_SCANCODE_SLASH, '/'), character_key(SDL_SCANCODE_SPACE, ' '),
-    row(SDL_SCANCODE_NONUSBACKSLASH, character, console::pc_key(NamedKey::key_102)),
-    command_key(SDL_SCANCODE_F1, NamedKey::f1),   command_key(SDL_SCANCODE_F2, NamedKey::f2),
-    command_key(SDL_SCANCODE_F3, NamedKey::f3),   command_key(SDL_SCANCODE_F4, NamedKey::f4),
-    command_key(SDL_SCANCODE_F5, NamedKey::f5),   command_key(SDL_SCANCODE_F6, NamedKey::f6),
-    command_key(SDL_SCANCODE_F7, NamedKey::f7),   command_key(SDL_SCANCODE_F8, NamedKey::f8),
-    command_key(SDL_SCANCODE_F9, NamedKey::f9),   command_key(SDL_SCANCODE_F10, NamedKey::f10),
-    command_key(SDL_SCANCODE_F11, NamedKey::f11), command_key(SDL_SCANCODE_F12, NamedKey::f12),
-    command_key(SDL_SCANCODE_INSERT, NamedKey::insert),
-    command_key(SDL_SCANCODE_HOME, NamedKey::home),
-    command_key(SDL_SCANCODE_PAGEUP, NamedKey::page_up),
-    command_key(SDL_SCANCODE_DELETE, NamedKey::del),
-    command_key(SDL_SCANCODE_END, NamedKey::end),
-    command_key(SDL_SCANCODE_PAGEDOWN, NamedKey::page_down),
-    command_key(SDL_SCANCODE_UP, NamedKey::up),
-    command_key(SDL_SCANCODE_LEFT, NamedKey::left),
-    command_key(SDL_SCANCODE_DOWN, NamedKey::down),
-    command_key(SDL_SCANCODE_RIGHT, NamedKey::right),
-    // Keypad: the "plain" column is Num Lock off, the "shift" column Num Lock
-    // on (Shift swaps them). Keypad / and Enter report scan code E0.
+    {SDL_SCANCODE_NONUSHASH, '\\'},
+};
+// Keypad digits with Num Lock off stand for these keys.
+constexpr std::tuple<SDL_Scancode, NamedKey, char> keypad_digits[]{
+    {SDL_SCANCODE_KP_7, home, '7'},      {SDL_SCANCODE_KP_8, up, '8'},
+    {SDL_SCANCODE_KP_9, page_up, '9'},   {SDL_SCANCODE_KP_4, left, '4'},
+    {SDL_SCANCODE_KP_5, keypad_5, '5'},  {SDL_SCANCODE_KP_6, right, '6'},
+    {SDL_SCANCODE_KP_1, end, '1'},       {SDL_SCANCODE_KP_2, down, '2'},
+    {SDL_SCANCODE_KP_3, page_down, '3'}, {SDL_SCANCODE_KP_0, insert, '0'},
+    {SDL_SCANCODE_KP_PERIOD, del, '.'},
+};
+
+// clang-format off
+constexpr std::array other_keys{
+    row(SDL_SCANCODE_NONUSBACKSLASH, character, console::pc_key(key_102)),
+    // Keypad / and Enter report scan code E0; the "shift" column is Num Lock on.
     //    SDL scancode                 scan  kind       plain   shift   ctrl    alt
     PcKey{SDL_SCANCODE_KP_DIVIDE,      0x35, character, 0xE02F, 0xE02F, 0x9500, 0xA400},
     PcKey{SDL_SCANCODE_KP_MULTIPLY,    0x37, character, 0x372A, 0x372A, 0x9600, 0x3700},
     PcKey{SDL_SCANCODE_KP_MINUS,       0x4A, character, 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},
     PcKey{SDL_SCANCODE_KP_PLUS,        0x4E, character, 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
-    command_key(SDL_SCANCODE_KP_ENTER, NamedKey::keypad_enter),
-    keypad_key(SDL_SCANCODE_KP_7, NamedKey::home, '7'),
-    keypad_key(SDL_SCANCODE_KP_8, NamedKey::up, '8'),
-    keypad_key(SDL_SCANCODE_KP_9, NamedKey::page_up, '9'),
-    keypad_key(SDL_SCANCODE_KP_4, NamedKey::left, '4'),
-    keypad_key(SDL_SCANCODE_KP_5, NamedKey::keypad_5, '5'),
-    keypad_key(SDL_SCANCODE_KP_6, NamedKey::right, '6'),
-    keypad_key(SDL_SCANCODE_KP_1, NamedKey::end, '1'),
-    keypad_key(SDL_SCANCODE_KP_2, NamedKey::down, '2'),
-    keypad_key(SDL_SCANCODE_KP_3, NamedKey::page_down, '3'),
-    keypad_key(SDL_SCANCODE_KP_0, NamedKey::insert, '0'),
-    keypad_key(SDL_SCANCODE_KP_PERIOD, NamedKey::del, '.'),
     // The menu key has no code of its own; it still ends the program.
     PcKey{SDL_SCANCODE_APPLICATION,    0x5D, command,   no_code, no_code, no_code, no_code},
     // Ctrl with Pause (or with Scroll Lock) is Break: the zero word.
@@ -133,6 +123,41 @@ constexpr std::array key_table{
     silent_key(SDL_SCANCODE_RGUI, 0x5C),
 };
 // clang-format on
+
+constexpr std::string_view top_row_digits = "1234567890";
+constexpr int letter_count = 26;
+constexpr int function_key_count = 12;
+
+constexpr auto build_key_table() {
+  std::array<PcKey, std::size(named_keys) + top_row_digits.size() + letter_count +
+                        std::size(punctuation_keys) + function_key_count +
+                        std::size(keypad_digits) + other_keys.size()>
+      table{};
+  std::size_t at = 0;
+  for (const auto& [scancode, key] : named_keys) table[at++] = command_key(scancode, key);
+  // SDL numbers the top row, the letters and F1..F12 in order.
+  for (std::size_t i = 0; i < top_row_digits.size(); ++i) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + static_cast<int>(i));
+    table[at++] = character_key(scancode, top_row_digits[i]);
+  }
+  for (int i = 0; i < letter_count; ++i) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
+    table[at++] = character_key(scancode, static_cast<char>('a' + i));
+  }
+  for (const auto& [scancode, us_character] : punctuation_keys) {
+    table[at++] = character_key(scancode, us_character);
+  }
+  for (int i = 0; i < function_key_count; ++i) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i);
+    table[at++] = command_key(scancode, static_cast<NamedKey>(static_cast<int>(f1) + i));
+  }
+  for (const auto& [scancode, key, digit] : keypad_digits) {
+    table[at++] = keypad_key(scancode, key, digit);
+  }
+  for (const PcKey& key : other_keys) table[at++] = key;
+  return table;
+}
+constexpr auto key_table = build_key_table();
 
 constexpr auto build_row_index() {
   std::array<std::int16_t, SDL_NUM_SCANCODES> index{};

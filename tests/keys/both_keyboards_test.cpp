@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +12,13 @@
 #include "platform/key_buffer.h"
 #include "platform/sdl_keys.h"
 #include "platform/terminal_keys.h"
-
-namespace arcdemo::console {
-void PrintTo(const KeyPress& key, std::ostream* out) {
-  *out << std::hex << "{" << int{key.character} << ", " << int{key.scan} << "}" << std::dec;
-}
-}  // namespace arcdemo::console
+#include "tests/terminal/key_printing.h"
 
 namespace arcdemo::platform {
 namespace {
 
 using console::KeyPress;
+using tests::visible;
 
 struct WindowPress {
   SDL_Scancode scancode;
@@ -33,7 +28,7 @@ struct WindowPress {
 
 struct SameKeyCase {
   std::string_view name;
-  std::optional<WindowPress> press;  // none: the text alone, as an input method gives it
+  std::optional<WindowPress> press;  // none: the text alone
   std::string_view window_text;      // "" for a key that gives no text
   std::string_view terminal_bytes;
 };
@@ -71,19 +66,6 @@ constexpr WindowPress key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint1
 
 // clang-format off
 const SameKeyCase cases[] = {
-    // Characters, typed without a key of their own.
-    {"letter",               std::nullopt, "a",            "a"},
-    {"e acute",              std::nullopt, "\xC3\xA9",     "\xC3\xA9"},
-    {"sharp s",              std::nullopt, "\xC3\x9F",     "\xC3\x9F"},
-    {"beta",                 std::nullopt, "\xCE\xB2",     "\xCE\xB2"},
-    {"micro sign",           std::nullopt, "\xC2\xB5",     "\xC2\xB5"},
-    {"mu",                   std::nullopt, "\xCE\xBC",     "\xCE\xBC"},
-    {"ohm sign",             std::nullopt, "\xE2\x84\xA6", "\xE2\x84\xA6"},
-    {"capital omega",        std::nullopt, "\xCE\xA9",     "\xCE\xA9"},
-    {"light shade",          std::nullopt, "\xE2\x96\x91", "\xE2\x96\x91"},
-    {"euro sign",            std::nullopt, "\xE2\x82\xAC", "\xE2\x82\xAC"},
-    {"emoji",                std::nullopt, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-    {"two characters",       std::nullopt, "'a",           "'a"},
     // Characters typed with their key.
     {"e acute on its key",   key(SDL_SCANCODE_2, SDLK_2), "\xC3\xA9", "\xC3\xA9"},
     {"beta on its key",      key(SDL_SCANCODE_B, SDLK_b), "\xCE\xB2", "\xCE\xB2"},
@@ -118,6 +100,14 @@ const SameKeyCase cases[] = {
 
 TEST(BothKeyboards, GiveTheSameKeyForTheSameCharacterOrNamedKey) {
   const KeyDecoder decoder{common_key_table()};
+  // Characters typed without a key of their own, as an input method gives
+  // them: code page 437, its look-alikes, characters it lacks, two at once.
+  for (const std::string_view text :
+       {"a", "\xC3\xA9", "\xC3\x9F", "\xCE\xB2", "\xC2\xB5", "\xCE\xBC", "\xE2\x84\xA6", "\xCE\xA9",
+        "\xE2\x96\x91", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "'a"}) {
+    EXPECT_EQ(from_window({"", std::nullopt, text, text}), from_terminal(decoder, text))
+        << visible(text);
+  }
   for (const SameKeyCase& c : cases) {
     EXPECT_EQ(from_window(c), from_terminal(decoder, c.terminal_bytes)) << c.name;
   }
