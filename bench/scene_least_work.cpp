@@ -1,12 +1,12 @@
 #include "bench/scene_least_work.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <type_traits>
 
 #include "graphics/arc_direct.h"
 #include "graphics/limit_position.h"
+#include "graphics/octant_mirrors.h"
 #include "numeric/random.h"
 
 namespace arcdemo::bench {
@@ -33,22 +33,6 @@ class Generator {
   numeric::RandomState state_;
 };
 
-// Segment k in order of position, as in the direct path: a first-octant
-// point (x, y) lands at (xc + dx, yc + dy).
-struct SegmentMirror {
-  std::int32_t dx_x, dx_y, dy_x, dy_y;
-};
-constexpr std::array<SegmentMirror, 8> segment_mirrors{{
-    {0, 1, -1, 0},
-    {1, 0, 0, -1},
-    {-1, 0, 0, -1},
-    {0, -1, -1, 0},
-    {0, -1, 1, 0},
-    {-1, 0, 0, 1},
-    {1, 0, 0, 1},
-    {0, 1, 1, 0},
-}};
-
 struct Arc {
   graphics::ColourIndex* pixels;
   std::int32_t xc, yc, r45, last_x;
@@ -58,18 +42,20 @@ struct Arc {
   // False once segment k starts after the arc: no later one meets it.
   template <int k>
   bool draw_segment() const {
-    constexpr bool forward = k % 2 == 0;
-    constexpr SegmentMirror m = segment_mirrors[k];
-    const std::int32_t base = (forward ? k : k + 1) * r45;
+    // Segment k in order of position, as in the direct path.
+    constexpr graphics::OctantMirror mirror =
+        graphics::octant_mirrors[graphics::mirrors_by_position[k]];
+    constexpr bool forward = mirror.forward;
+    const std::int32_t base = mirror.base_multiple * r45;
     if ((forward ? base + last_x : base) < first) return true;
     if ((forward ? base : base - last_x) > last) return false;
     const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
     const std::int32_t x_last =
         forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
     for (std::int32_t x = x_first; x <= x_last; ++x) {
-      const std::int32_t y = ys[x];
-      const std::int32_t px = xc + m.dx_x * x + m.dx_y * y;
-      const std::int32_t py = yc + m.dy_x * x + m.dy_y * y;
+      const graphics::Offset offset = graphics::mirrored(mirror, x, ys[x]);
+      const std::int32_t px = xc + offset.dx;
+      const std::int32_t py = yc + offset.dy;
       if (static_cast<std::uint32_t>(px) < graphics::screen_width &&
           static_cast<std::uint32_t>(py) < graphics::screen_height) {
         pixels[py * graphics::screen_width + px] = 4;
