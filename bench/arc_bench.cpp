@@ -83,7 +83,6 @@ struct SceneArc {
 std::vector<SceneArc> scene_arcs() {
   constexpr Single step = single_from_bits(0x3C23D70A);   // 0.01
   constexpr Single limit = single_from_bits(0x40C8F5C3);  // 6.28
-  const auto inverse_sqrt2 = static_cast<double>(single_from_bits(0x3F3504F3));
   numeric::RandomState random;
   for (int i = 0; i < 200; ++i) numeric::next_random(random);
   std::vector<SceneArc> arcs;
@@ -94,8 +93,7 @@ std::vector<SceneArc> scene_arcs() {
       const auto r = static_cast<std::int32_t>(
           std::floor(static_cast<double>(numeric::next_random(random)) * 200.0) + 100.0);
       const Single end = angle + step;
-      arcs.push_back(
-          {{angle, end, {}}, r, static_cast<std::int32_t>(std::lround(r * inverse_sqrt2))});
+      arcs.push_back({{angle, end, {}}, r, graphics::octant_length(r)});
       angle = end;
     }
   }

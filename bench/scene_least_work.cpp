@@ -92,7 +92,7 @@ bool draw_scene_least_work(graphics::Screen& screen) {
       yc += step_y;
       generator.floor_scaled_plus(15, 1);
       const std::int32_t r = generator.floor_scaled_plus(200, 100);
-      const auto r45 = static_cast<std::int32_t>((r * std::int64_t{0xB504F3} + (1 << 23)) >> 24);
+      const std::int32_t r45 = graphics::octant_length(r);
       const Single end = angle + step;
       graphics::ArcLimits limits;
       graphics::find_limits(limits, screen, {angle, end, {}}, r, r45, true);

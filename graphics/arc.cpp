@@ -26,15 +26,8 @@ using numeric::Numbers;
 constexpr Single inverse_sqrt2 = numeric::single_from_bits(0x3F3504F3);  // 0.70710677
 constexpr Single aspect_scale = numeric::single_from_bits(0x47800000);   // 65536
 
-// r * 0.70710677 rounded. The product is exact in the working precision and
-// never lies halfway between two integers. The Single is 0xB504F3 / 2^24,
-// so in integers the product is r * 0xB504F3 and rounding it is adding
-// 2^23 and shifting.
-std::int32_t octant_length(Numbers& numbers, std::int32_t r, bool in_integers) {
-  if (in_integers) {
-    constexpr std::int64_t inverse_sqrt2_times_2_24 = 0xB504F3;
-    return static_cast<std::int32_t>((r * inverse_sqrt2_times_2_24 + (1 << 23)) >> 24);
-  }
+// r * 0.70710677 rounded under whatever control word is in effect.
+std::int32_t octant_length_in_working_precision(Numbers& numbers, std::int32_t r) {
   return numbers.to_int16(numbers.multiply(numbers.from_integer(r), numbers.widen(inverse_sqrt2)));
 }
 
@@ -81,7 +74,7 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   if (std::signbit(radius)) screen.raise_error(numeric::error::illegal_function_call);
   const std::int32_t r = numbers.single_to_int16(radius);
   const bool fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended();
-  const std::int32_t r45 = octant_length(numbers, r, fast);
+  const std::int32_t r45 = fast ? octant_length(r) : octant_length_in_working_precision(numbers, r);
   const AxisScaling scaling = given_scaling ? *given_scaling : default_scaling(numbers, state);
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 

@@ -191,11 +191,6 @@ class DirectFigures : public TwoScreens {
   }
 };
 
-std::int32_t r45_of(std::int32_t r) {
-  return static_cast<std::int32_t>(
-      std::lround(r * static_cast<double>(single_from_bits(0x3F3504F3))));
-}
-
 std::uint16_t any_position(Draws& draws, std::int32_t r45) {
   if (draws.chance(0.6)) {
     return static_cast<std::uint16_t>(
@@ -210,7 +205,7 @@ TEST_F(DirectFigures, AnyLimitsSelectTheWalksPixels) {
     graphics::ArcFigure figure;
     figure.r = static_cast<std::int32_t>(draws.chance(0.5) ? draws.between(0, 12)
                                                            : draws.between(0, 11584));
-    figure.r45 = r45_of(figure.r);
+    figure.r45 = graphics::octant_length(figure.r);
     const std::int64_t reach = figure.r + 10;
     figure.xc = static_cast<std::int32_t>(draws.between(-reach, 639 + reach));
     figure.yc = static_cast<std::int32_t>(draws.between(-reach, 479 + reach));

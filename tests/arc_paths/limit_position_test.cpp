@@ -20,11 +20,6 @@ using numeric::single_from_bits;
 
 constexpr Single two_pi = single_from_bits(0x40C90FDB);
 
-std::int32_t r45_of(std::int32_t r) {
-  return static_cast<std::int32_t>(
-      std::lround(r * static_cast<double>(single_from_bits(0x3F3504F3))));
-}
-
 // The 629 angles of a sweep: running sums of the Single 0.01.
 std::vector<Single> scene_angles() {
   std::vector<Single> angles;
@@ -40,15 +35,17 @@ class LimitInDouble : public ScreenFixture {
  protected:
   // The answer in double precision, or nullopt when declined.
   std::optional<LimitPosition> in_double(Single angle, std::int32_t r) {
-    const std::int32_t code =
-        graphics::angle_to_position_in_double(state->arcs.angle_ratios, angle, r, r45_of(r));
+    const std::int32_t code = graphics::angle_to_position_in_double(state->arcs.angle_ratios, angle,
+                                                                    r, graphics::octant_length(r));
     if (code == graphics::declined) return std::nullopt;
     return LimitPosition{static_cast<std::uint16_t>(code), (code & graphics::radius_line_bit) != 0};
   }
   // The working precision's answer, or nullopt when it raises an error.
   std::optional<LimitPosition> in_working_precision(Single angle, std::int32_t r) {
     std::optional<LimitPosition> result;
-    error_of([&] { result = graphics::angle_to_position(screen, angle, r, r45_of(r)); });
+    error_of([&] {
+      result = graphics::angle_to_position(screen, angle, r, graphics::octant_length(r));
+    });
     return result;
   }
 };
