@@ -129,8 +129,9 @@ void BM_LimitPositions(benchmark::State& state) {
   for (const SceneArc& arc : arcs) {
     graphics::ArcLimits in_double;
     graphics::ArcLimits in_working_precision;
-    graphics::find_limits(in_double, screen, arc.angles, arc.r, arc.r45, true);
-    graphics::find_limits(in_working_precision, screen, arc.angles, arc.r, arc.r45, false);
+    graphics::find_limits(in_double, screen, &graphics_state->fast_arcs, arc.angles, arc.r,
+                          arc.r45);
+    graphics::find_limits(in_working_precision, screen, nullptr, arc.angles, arc.r, arc.r45);
     if (!same_limits(in_double, in_working_precision)) {
       state.SkipWithError("a limit in double differs from the working precision");
       return;
@@ -140,7 +141,7 @@ void BM_LimitPositions(benchmark::State& state) {
     unsigned positions = 0;
     graphics::ArcLimits limits;
     for (const SceneArc& arc : arcs) {
-      graphics::find_limits(limits, screen, arc.angles, arc.r, arc.r45, true);
+      graphics::find_limits(limits, screen, &graphics_state->fast_arcs, arc.angles, arc.r, arc.r45);
       positions += limits.low + limits.high;
     }
     benchmark::DoNotOptimize(positions);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "graphics/arc_direct.h"
+#include "graphics/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "graphics/octant_mirrors.h"
 #include "numeric/random.h"
@@ -13,7 +13,6 @@ namespace arcdemo::bench {
 
 namespace {
 
-using graphics::FirstOctant;
 using numeric::Single;
 using numeric::single_from_bits;
 
@@ -95,14 +94,11 @@ bool draw_scene_least_work(graphics::Screen& screen) {
       const std::int32_t r45 = graphics::octant_length(r);
       const Single end = angle + step;
       graphics::ArcLimits limits;
-      graphics::find_limits(limits, screen, {angle, end, {}}, r, r45, true);
+      graphics::find_limits(limits, screen, &state.fast_arcs, {angle, end, {}}, r, r45);
       if (limits.wrapping || limits.line_wanted_low || limits.line_wanted_high) return false;
-      const std::int32_t last_x = state.arcs.last_x.get(r, FirstOctant::last_x_of);
-      const FirstOctant octant(r, last_x);
-      const std::uint16_t* ys = state.arcs.octant_ys.get(
-          r, last_x, [&octant](std::uint16_t* values) { octant.write_ys(values); });
-      if (ys == nullptr) return false;
-      const Arc arc{pixels, xc, yc, r45, last_x, ys, limits.low, limits.high};
+      const graphics::FastArcPath::KeptOctant kept = state.fast_arcs.octant_of(r);
+      if (kept.ys == nullptr) return false;
+      const Arc arc{pixels, xc, yc, r45, kept.octant.last_x(), kept.ys, limits.low, limits.high};
       arc.draw(std::make_integer_sequence<int, 8>{});
       if (xc > 300) {
         xc = 200;

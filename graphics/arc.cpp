@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "graphics/arc_direct.h"
 #include "graphics/arc_figure.h"
 #include "graphics/arc_walk.h"
 #include "graphics/limit_position.h"
@@ -73,8 +72,11 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   if (colour < -1) screen.raise_error(numeric::error::illegal_function_call);
   if (std::signbit(radius)) screen.raise_error(numeric::error::illegal_function_call);
   const std::int32_t r = numbers.single_to_int16(radius);
-  const bool fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended();
-  const std::int32_t r45 = fast ? octant_length(r) : octant_length_in_working_precision(numbers, r);
+  FastArcPath* const fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended()
+                                ? &state.fast_arcs
+                                : nullptr;
+  const std::int32_t r45 =
+      fast != nullptr ? octant_length(r) : octant_length_in_working_precision(numbers, r);
   const AxisScaling scaling = given_scaling ? *given_scaling : default_scaling(numbers, state);
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 
@@ -89,13 +91,9 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const ClipWindow& clip = state.clip_window;
   figure.direct = clip.x_min <= figure.xc - rx && figure.xc + rx <= clip.x_max &&
                   clip.y_min <= figure.yc - ry && figure.yc + ry <= clip.y_max;
-  find_limits(figure.limits, screen, options, r, r45, fast);
+  find_limits(figure.limits, screen, fast, options, r, r45);
 
-  if (fast && direct_path_applies(figure)) {
-    draw_arc_direct(screen, figure);
-  } else {
-    draw_arc_walk(screen, figure);
-  }
+  if (fast == nullptr || !fast->draw(screen, figure)) draw_arc_walk(screen, figure);
   screen.display().pixels_written();
 }
 

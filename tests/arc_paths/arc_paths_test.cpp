@@ -181,7 +181,7 @@ class DirectFigures : public TwoScreens {
     clear_pictures();
     fast_state->drawing_colour = 9;
     walk_state->drawing_colour = 9;
-    graphics::draw_arc_direct(fast, figure);
+    ASSERT_TRUE(fast_state->fast_arcs.draw(fast, figure));
     graphics::draw_arc_walk(walk, figure);
     const graphics::ArcLimits& l = figure.limits;
     ASSERT_EQ(differences(), "") << "centre (" << figure.xc << ", " << figure.yc << ") r "

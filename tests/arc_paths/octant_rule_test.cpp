@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "graphics/arc.h"
-#include "graphics/arc_direct.h"
 #include "graphics/arc_state.h"
 #include "graphics/arc_walk.h"
+#include "graphics/first_octant.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
 #include "numeric/single.h"
