@@ -72,6 +72,8 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   if (colour < -1) screen.raise_error(numeric::error::illegal_function_call);
   if (std::signbit(radius)) screen.raise_error(numeric::error::illegal_function_call);
   const std::int32_t r = numbers.single_to_int16(radius);
+  // The fast path's shortcuts hold only while the unit rounds to nearest with
+  // the 64-bit significand; whatever it declines, the walk's way decides.
   FastArcPath* const fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended()
                                 ? &state.fast_arcs
                                 : nullptr;

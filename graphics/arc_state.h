@@ -1,8 +1,9 @@
 #pragma once
-// What arc drawing keeps for the whole run: the drawing path it takes, and
-// the look-ups of the fast path: the octant and sine or cosine of every
-// limit angle met so far, so that an angle drawn again costs a look-up
-// instead of a sine, and each radius's first octant.
+// What arc drawing keeps for the whole run: the drawing path it takes and
+// the count of sines and cosines (ArcState), and the look-ups that the fast
+// path (fast_arc_path.h) keeps: the octant and sine or cosine of every limit
+// angle met so far, so that an angle drawn again costs a look-up instead of
+// a sine, and each radius's first octant.
 
 #include <array>
 #include <cstddef>

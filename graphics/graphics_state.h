@@ -43,6 +43,7 @@ struct GraphicsState {
   // Pixel writes made so far, those that repeat a colour included.
   std::uint64_t pixel_writes = 0;
   ArcState arcs;
+  // The fast arc path with its look-ups, kept for the run.
   FastArcPath fast_arcs;
 };
 
