@@ -98,7 +98,7 @@ bool draw_scene_least_work(graphics::Screen& screen) {
       if (limits.wrapping || limits.line_wanted_low || limits.line_wanted_high) return false;
       const graphics::FastArcPath::KeptOctant kept = state.fast_arcs.octant_of(r);
       if (kept.ys == nullptr) return false;
-      const Arc arc{pixels, xc, yc, r45, kept.octant.last_x(), kept.ys, limits.low, limits.high};
+      const Arc arc{pixels, xc, yc, r45, kept.last_x, kept.ys, limits.low, limits.high};
       arc.draw(std::make_integer_sequence<int, 8>{});
       if (xc > 300) {
         xc = 200;

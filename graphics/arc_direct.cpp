@@ -34,7 +34,7 @@ struct PixelTarget {
 class DirectArc {
  public:
   DirectArc(Screen& screen, const ArcFigure& figure, const FastArcPath::KeptOctant& kept)
-      : screen_(screen), figure_(figure), octant_(kept.octant), ys_(kept.ys) {}
+      : screen_(screen), figure_(figure), octant_(figure.r, kept.last_x), ys_(kept.ys) {}
 
   void run() {
     if (figure_.direct) {

@@ -27,10 +27,11 @@ class ArcWalk {
     const std::int32_t hy = scaling.horizontal(y);
     const std::int32_t vx = scaling.vertical(x);
     const std::int32_t vy = scaling.vertical(y);
-    for (const OctantMirror& mirror : octant_mirrors) {
+    for_each_mirror([&](auto i) {
+      constexpr OctantMirror mirror = octant_mirrors[i];
       const Offset offset = mirrored(mirror, hx, hy, vx, vy);
       point(offset.dx, offset.dy, static_cast<std::uint16_t>(position_of(mirror, x, r45_)));
-    }
+    });
   }
 
   void point(std::int32_t dx, std::int32_t dy, std::uint16_t position) {

@@ -48,16 +48,19 @@ class FastArcPath {
     return angle_ratios_.find(numeric::bits_of(magnitude));
   }
 
-  // Radius r's first octant and its y for every x, when they are kept
-  // (nullptr when the store is full or r lies beyond it).
+  // Radius r's first octant: its last x, and its y for every x when they
+  // are kept (nullptr when the store is full or r lies beyond it). Two
+  // scalars rather than a FirstOctant, which would be put together on the
+  // stack and read back whole on every arc.
   struct KeptOctant {
-    FirstOctant octant;
+    std::int32_t last_x;
     const std::uint16_t* ys;
   };
   KeptOctant octant_of(std::int32_t r) {
-    const FirstOctant octant(r, last_x_.get(r, FirstOctant::last_x_of));
-    return {octant, octant_ys_.get(r, octant.last_x(),
-                                   [&octant](std::uint16_t* ys) { octant.write_ys(ys); })};
+    const std::int32_t last_x = last_x_.get(r, FirstOctant::last_x_of);
+    return {last_x, octant_ys_.get(r, last_x, [r, last_x](std::uint16_t* ys) {
+              FirstOctant(r, last_x).write_ys(ys);
+            })};
   }
 
   // Draws the figure on the direct path (arc_direct.h), or declines it and

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace arcdemo::graphics {
 
@@ -33,6 +35,17 @@ inline constexpr std::array<OctantMirror, 8> octant_mirrors{{
 // The mirrors in order of position: octant k is covered by
 // octant_mirrors[mirrors_by_position[k]].
 inline constexpr std::array<std::size_t, 8> mirrors_by_position{0, 4, 1, 5, 2, 6, 3, 7};
+
+// visit(i) for i = 0..7 in order, each an std::integral_constant, so that
+// octant_mirrors[i] is a constant in every call: a loop over the table is
+// not always unrolled, and then every point reads its mirror from memory.
+template <typename Visit>
+constexpr void for_each_mirror(Visit&& visit) {
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (visit(std::integral_constant<std::size_t, i>{}), ...);
+  }
+  (std::make_index_sequence<octant_mirrors.size()>{});
+}
 
 struct Offset {
   std::int32_t dx;
