@@ -83,7 +83,6 @@ struct SceneArc {
 std::vector<SceneArc> scene_arcs() {
   constexpr Single step = single_from_bits(0x3C23D70A);   // 0.01
   constexpr Single limit = single_from_bits(0x40C8F5C3);  // 6.28
-  const auto inverse_sqrt2 = static_cast<double>(single_from_bits(0x3F3504F3));
   numeric::RandomState random;
   for (int i = 0; i < 200; ++i) numeric::next_random(random);
   std::vector<SceneArc> arcs;
@@ -94,8 +93,7 @@ std::vector<SceneArc> scene_arcs() {
       const auto r = static_cast<std::int32_t>(
           std::floor(static_cast<double>(numeric::next_random(random)) * 200.0) + 100.0);
       const Single end = angle + step;
-      arcs.push_back(
-          {{angle, end, {}}, r, static_cast<std::int32_t>(std::lround(r * inverse_sqrt2))});
+      arcs.push_back({{angle, end, {}}, r, graphics::octant_length(r)});
       angle = end;
     }
   }
@@ -131,8 +129,9 @@ void BM_LimitPositions(benchmark::State& state) {
   for (const SceneArc& arc : arcs) {
     graphics::ArcLimits in_double;
     graphics::ArcLimits in_working_precision;
-    graphics::find_limits(in_double, screen, arc.angles, arc.r, arc.r45, true);
-    graphics::find_limits(in_working_precision, screen, arc.angles, arc.r, arc.r45, false);
+    graphics::find_limits(in_double, screen, &graphics_state->fast_arcs, arc.angles, arc.r,
+                          arc.r45);
+    graphics::find_limits(in_working_precision, screen, nullptr, arc.angles, arc.r, arc.r45);
     if (!same_limits(in_double, in_working_precision)) {
       state.SkipWithError("a limit in double differs from the working precision");
       return;
@@ -142,7 +141,7 @@ void BM_LimitPositions(benchmark::State& state) {
     unsigned positions = 0;
     graphics::ArcLimits limits;
     for (const SceneArc& arc : arcs) {
-      graphics::find_limits(limits, screen, arc.angles, arc.r, arc.r45, true);
+      graphics::find_limits(limits, screen, &graphics_state->fast_arcs, arc.angles, arc.r, arc.r45);
       positions += limits.low + limits.high;
     }
     benchmark::DoNotOptimize(positions);

@@ -1,19 +1,18 @@
 #include "bench/scene_least_work.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "graphics/arc_direct.h"
+#include "graphics/fast_arc_path.h"
 #include "graphics/limit_position.h"
+#include "graphics/octant_mirrors.h"
 #include "numeric/random.h"
 
 namespace arcdemo::bench {
 
 namespace {
 
-using graphics::FirstOctant;
 using numeric::Single;
 using numeric::single_from_bits;
 
@@ -33,22 +32,6 @@ class Generator {
   numeric::RandomState state_;
 };
 
-// Segment k in order of position, as in the direct path: a first-octant
-// point (x, y) lands at (xc + dx, yc + dy).
-struct SegmentMirror {
-  std::int32_t dx_x, dx_y, dy_x, dy_y;
-};
-constexpr std::array<SegmentMirror, 8> segment_mirrors{{
-    {0, 1, -1, 0},
-    {1, 0, 0, -1},
-    {-1, 0, 0, -1},
-    {0, -1, -1, 0},
-    {0, -1, 1, 0},
-    {-1, 0, 0, 1},
-    {1, 0, 0, 1},
-    {0, 1, 1, 0},
-}};
-
 struct Arc {
   graphics::ColourIndex* pixels;
   std::int32_t xc, yc, r45, last_x;
@@ -58,18 +41,20 @@ struct Arc {
   // False once segment k starts after the arc: no later one meets it.
   template <int k>
   bool draw_segment() const {
-    constexpr bool forward = k % 2 == 0;
-    constexpr SegmentMirror m = segment_mirrors[k];
-    const std::int32_t base = (forward ? k : k + 1) * r45;
+    // Segment k in order of position, as in the direct path.
+    constexpr graphics::OctantMirror mirror =
+        graphics::octant_mirrors[graphics::mirrors_by_position[k]];
+    constexpr bool forward = mirror.forward;
+    const std::int32_t base = mirror.base_multiple * r45;
     if ((forward ? base + last_x : base) < first) return true;
     if ((forward ? base : base - last_x) > last) return false;
     const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
     const std::int32_t x_last =
         forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
     for (std::int32_t x = x_first; x <= x_last; ++x) {
-      const std::int32_t y = ys[x];
-      const std::int32_t px = xc + m.dx_x * x + m.dx_y * y;
-      const std::int32_t py = yc + m.dy_x * x + m.dy_y * y;
+      const graphics::Offset offset = graphics::mirrored(mirror, x, ys[x]);
+      const std::int32_t px = xc + offset.dx;
+      const std::int32_t py = yc + offset.dy;
       if (static_cast<std::uint32_t>(px) < graphics::screen_width &&
           static_cast<std::uint32_t>(py) < graphics::screen_height) {
         pixels[py * graphics::screen_width + px] = 4;
@@ -106,17 +91,14 @@ bool draw_scene_least_work(graphics::Screen& screen) {
       yc += step_y;
       generator.floor_scaled_plus(15, 1);
       const std::int32_t r = generator.floor_scaled_plus(200, 100);
-      const auto r45 = static_cast<std::int32_t>((r * std::int64_t{0xB504F3} + (1 << 23)) >> 24);
+      const std::int32_t r45 = graphics::octant_length(r);
       const Single end = angle + step;
       graphics::ArcLimits limits;
-      graphics::find_limits(limits, screen, {angle, end, {}}, r, r45, true);
+      graphics::find_limits(limits, screen, &state.fast_arcs, {angle, end, {}}, r, r45);
       if (limits.wrapping || limits.line_wanted_low || limits.line_wanted_high) return false;
-      const std::int32_t last_x = state.arcs.last_x.get(r, FirstOctant::last_x_of);
-      const FirstOctant octant(r, last_x);
-      const std::uint16_t* ys = state.arcs.octant_ys.get(
-          r, last_x, [&octant](std::uint16_t* values) { octant.write_ys(values); });
-      if (ys == nullptr) return false;
-      const Arc arc{pixels, xc, yc, r45, last_x, ys, limits.low, limits.high};
+      const graphics::FastArcPath::KeptOctant kept = state.fast_arcs.octant_of(r);
+      if (kept.ys == nullptr) return false;
+      const Arc arc{pixels, xc, yc, r45, kept.last_x, kept.ys, limits.low, limits.high};
       arc.draw(std::make_integer_sequence<int, 8>{});
       if (xc > 300) {
         xc = 200;

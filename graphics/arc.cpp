@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "graphics/arc_direct.h"
 #include "graphics/arc_figure.h"
 #include "graphics/arc_walk.h"
 #include "graphics/limit_position.h"
@@ -26,15 +25,8 @@ using numeric::Numbers;
 constexpr Single inverse_sqrt2 = numeric::single_from_bits(0x3F3504F3);  // 0.70710677
 constexpr Single aspect_scale = numeric::single_from_bits(0x47800000);   // 65536
 
-// r * 0.70710677 rounded. The product is exact in the working precision and
-// never lies halfway between two integers. The Single is 0xB504F3 / 2^24,
-// so in integers the product is r * 0xB504F3 and rounding it is adding
-// 2^23 and shifting.
-std::int32_t octant_length(Numbers& numbers, std::int32_t r, bool in_integers) {
-  if (in_integers) {
-    constexpr std::int64_t inverse_sqrt2_times_2_24 = 0xB504F3;
-    return static_cast<std::int32_t>((r * inverse_sqrt2_times_2_24 + (1 << 23)) >> 24);
-  }
+// r * 0.70710677 rounded under whatever control word is in effect.
+std::int32_t octant_length_in_working_precision(Numbers& numbers, std::int32_t r) {
   return numbers.to_int16(numbers.multiply(numbers.from_integer(r), numbers.widen(inverse_sqrt2)));
 }
 
@@ -80,8 +72,13 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   if (colour < -1) screen.raise_error(numeric::error::illegal_function_call);
   if (std::signbit(radius)) screen.raise_error(numeric::error::illegal_function_call);
   const std::int32_t r = numbers.single_to_int16(radius);
-  const bool fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended();
-  const std::int32_t r45 = octant_length(numbers, r, fast);
+  // The fast path's shortcuts hold only while the unit rounds to nearest with
+  // the 64-bit significand; whatever it declines, the walk's way decides.
+  FastArcPath* const fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended()
+                                ? &state.fast_arcs
+                                : nullptr;
+  const std::int32_t r45 =
+      fast != nullptr ? octant_length(r) : octant_length_in_working_precision(numbers, r);
   const AxisScaling scaling = given_scaling ? *given_scaling : default_scaling(numbers, state);
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 
@@ -96,13 +93,9 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const ClipWindow& clip = state.clip_window;
   figure.direct = clip.x_min <= figure.xc - rx && figure.xc + rx <= clip.x_max &&
                   clip.y_min <= figure.yc - ry && figure.yc + ry <= clip.y_max;
-  find_limits(figure.limits, screen, options, r, r45, fast);
+  find_limits(figure.limits, screen, fast, options, r, r45);
 
-  if (fast && direct_path_applies(figure)) {
-    draw_arc_direct(screen, figure);
-  } else {
-    draw_arc_walk(screen, figure);
-  }
+  if (fast == nullptr || !fast->draw(screen, figure)) draw_arc_walk(screen, figure);
   screen.display().pixels_written();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "graphics/limit_in_double.h"
 #include "graphics/screen.h"
 
 namespace arcdemo::graphics {
@@ -18,15 +19,21 @@ struct ArcOptions {
 
 // Draws in colour (-1: the foreground colour) around the centre; raises
 // errors 5 and 6 before anything is drawn. The screen's arc path chooses how
-// (graphics/arc_state.h); every path gives the same pixels.
+// (graphics/arc_state.h, graphics/fast_arc_path.h); every path gives the
+// same pixels.
 void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
               const ArcOptions& options = {});
 
-struct LimitPosition {
-  std::uint16_t position = 0;
-  bool radius_line = false;
-  friend bool operator==(const LimitPosition&, const LimitPosition&) = default;
-};
+// r * 0.70710677 (the Single 0x3F3504F3) rounded to the nearest integer,
+// for 0 <= r <= 32767: the offset of the 45-degree points from both axes and
+// the perimeter length of one octant. The Single is 0xB504F3 / 2^24, so the
+// product is r * 0xB504F3 / 2^24, exact, and never lies halfway between two
+// integers: rounding it is adding 2^23 and shifting. The working precision
+// gives the same under the run-time control word.
+constexpr std::int32_t octant_length(std::int32_t r) {
+  constexpr std::int64_t inverse_sqrt2_times_2_24 = 0xB504F3;
+  return static_cast<std::int32_t>((r * inverse_sqrt2_times_2_24 + (1 << 23)) >> 24);
+}
 
 // The perimeter position of an angle on a circle of radius r, in the working
 // precision; errors 5 and 6.

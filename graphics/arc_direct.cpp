@@ -1,57 +1,16 @@
 #include "graphics/arc_direct.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <limits>
+
+#include "graphics/fast_arc_path.h"
+#include "graphics/first_octant.h"
+#include "graphics/midpoint_step.h"
+#include "graphics/octant_mirrors.h"
 
 namespace arcdemo::graphics {
 
 namespace {
-
-// The eight mirror images of a first-octant point (x, y), in the order in
-// which the walk emits them. Positions run forward from the octant's base
-// (base + x) or backward (base - x); the base is a multiple of r45.
-struct Mirror {
-  std::int32_t base_multiple;
-  bool forward;
-};
-constexpr std::array<Mirror, 8> mirrors{{
-    {0, true},
-    {2, true},
-    {4, true},
-    {6, true},
-    {2, false},
-    {4, false},
-    {6, false},
-    {8, false},
-}};
-
-struct Offset {
-  std::int32_t dx;
-  std::int32_t dy;
-};
-
-constexpr Offset mirrored(std::size_t mirror, std::int32_t x, std::int32_t y) {
-  switch (mirror) {
-    case 0:
-      return {y, -x};
-    case 1:
-      return {-x, -y};
-    case 2:
-      return {-y, x};
-    case 3:
-      return {x, y};
-    case 4:
-      return {x, -y};
-    case 5:
-      return {-y, -x};
-    case 6:
-      return {-x, y};
-    default:
-      return {y, x};
-  }
-}
 
 // Where an arc's points go: the frame buffer, the drawing colour, the clip
 // window and the centre. A run copies them into scalars of its own, so that
@@ -74,12 +33,8 @@ struct PixelTarget {
 // form one run of x.
 class DirectArc {
  public:
-  DirectArc(Screen& screen, const ArcFigure& figure)
-      : screen_(screen),
-        figure_(figure),
-        octant_(figure.r, screen.state().arcs.last_x.get(figure.r, FirstOctant::last_x_of)),
-        ys_(screen.state().arcs.octant_ys.get(
-            figure.r, octant_.last_x(), [this](std::uint16_t* ys) { octant_.write_ys(ys); })) {}
+  DirectArc(Screen& screen, const ArcFigure& figure, const FastArcPath::KeptOctant& kept)
+      : screen_(screen), figure_(figure), octant_(figure.r, kept.last_x), ys_(kept.ys) {}
 
   void run() {
     if (figure_.direct) {
@@ -95,9 +50,6 @@ class DirectArc {
   }
 
  private:
-  // The mirror that covers the k-th segment in order of position.
-  static constexpr std::array<std::size_t, 8> mirror_of_segment{0, 4, 1, 5, 2, 6, 3, 7};
-
   template <bool clipped>
   void run_with() {
     GraphicsState& state = screen_.state();
@@ -139,9 +91,10 @@ class DirectArc {
   template <bool clipped, std::size_t k>
   bool select_in_segment(const PixelTarget& target, std::uint64_t& writes, std::int32_t first,
                          std::int32_t last) const {
-    constexpr bool forward = k % 2 == 0;
+    constexpr OctantMirror mirror = octant_mirrors[mirrors_by_position[k]];
+    constexpr bool forward = mirror.forward;
     const std::int32_t last_x = octant_.last_x();
-    const std::int32_t base = static_cast<std::int32_t>(forward ? k : k + 1) * r45_;
+    const std::int32_t base = mirror.base_multiple * r45_;
     const std::int32_t start = forward ? base : base - last_x;
     const std::int32_t end = forward ? base + last_x : base;
     if (end < first) return true;
@@ -149,14 +102,14 @@ class DirectArc {
     const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
     const std::int32_t x_last =
         forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
-    writes += emit_run<clipped, mirror_of_segment[k]>(target, x_first, x_last);
+    writes += emit_run<clipped, mirror>(target, x_first, x_last);
     return true;
   }
 
   // A run's points, their y read from the radius's kept octant or, when it is
   // not kept, worked out at the first point and taken from the walk's own
   // steps after it. Returns the number of pixels written.
-  template <bool clipped, std::size_t mirror>
+  template <bool clipped, OctantMirror mirror>
   std::uint64_t emit_run(const PixelTarget& target, std::int32_t x_first,
                          std::int32_t x_last) const {
     ColourIndex* const pixels = target.pixels;
@@ -178,18 +131,12 @@ class DirectArc {
       return writes;
     }
     const FirstOctant octant = octant_;
-    std::int32_t y = octant.y_at(x_first);
-    put(x_first, y);
-    if (x_first == x_last) return writes;
-    std::int64_t d = octant.decision_at(x_first, y);
-    for (std::int32_t x = x_first; x != x_last;) {
-      if (d >= 0) {
-        d = d - 2 * y + 2;
-        --y;
-      }
-      d = d + 2 * x + 3;
-      ++x;
-      put(x, y);
+    const std::int32_t y = octant.y_at(x_first);
+    MidpointPoint point{x_first, y, static_cast<std::int32_t>(octant.decision_at(x_first, y))};
+    put(point.x, point.y);
+    while (point.x != x_last) {
+      point.step();
+      put(point.x, point.y);
     }
     return writes;
   }
@@ -198,17 +145,18 @@ class DirectArc {
   // the smallest x, and among equal x the mirror emitted first.
   void radius_line_at(std::int32_t position) {
     std::int32_t best_x = std::numeric_limits<std::int32_t>::max();
-    std::size_t best_mirror = 0;
-    for (std::size_t m = 0; m < mirrors.size(); ++m) {
-      const std::int32_t base = mirrors[m].base_multiple * figure_.r45;
-      const std::int32_t x = mirrors[m].forward ? position - base : base - position;
+    const OctantMirror* best_mirror = nullptr;
+    for (const OctantMirror& mirror : octant_mirrors) {
+      // position_of(mirror, x, r45) == position, solved for x.
+      const std::int32_t base = mirror.base_multiple * r45_;
+      const std::int32_t x = mirror.forward ? position - base : base - position;
       if (0 <= x && x <= octant_.last_x() && x < best_x) {
         best_x = x;
-        best_mirror = m;
+        best_mirror = &mirror;
       }
     }
-    if (best_x == std::numeric_limits<std::int32_t>::max()) return;
-    const Offset offset = mirrored(best_mirror, best_x, octant_.y_at(best_x));
+    if (best_mirror == nullptr) return;
+    const Offset offset = mirrored(*best_mirror, best_x, octant_.y_at(best_x));
     draw_radius_line(screen_, figure_.xc + offset.dx, figure_.yc + offset.dy, figure_.xc,
                      figure_.yc);
   }
@@ -222,46 +170,10 @@ class DirectArc {
 
 }  // namespace
 
-std::int32_t FirstOctant::last_x_of(std::int32_t r) {
-  const std::int64_t r_squared = std::int64_t{r} * r;
-  const auto reaches_diagonal = [r_squared](std::int64_t x) { return 2 * x * x + x >= r_squared; };
-  auto x = static_cast<std::int64_t>((std::sqrt(8.0 * static_cast<double>(r_squared) + 1.0) - 1.0) /
-                                     4.0);
-  while (x > 0 && reaches_diagonal(x - 1)) --x;
-  while (!reaches_diagonal(x)) ++x;
-  return static_cast<std::int32_t>(x);
+bool FastArcPath::draw(Screen& screen, const ArcFigure& figure) {
+  if (!direct_path_applies(figure)) return false;
+  DirectArc(screen, figure, octant_of(figure.r)).run();
+  return true;
 }
-
-std::int32_t FirstOctant::nearest_y(std::int32_t x) const {
-  // m = r^2 - x^2 < 2^30 is exact in double, and sqrt(m) is never halfway
-  // between integers: |m - (k + 1/2)^2| >= 1/4, so sqrt(m) lies at least
-  // 1/(8 sqrt(m) + 4) > 2^-18 from k + 1/2, while the rounded root and the
-  // added half are each off by less than 2^-37. Truncating the sum is then
-  // rounding the exact root to nearest.
-  const auto m = static_cast<double>(r_squared_ - std::int64_t{x} * x);
-  return static_cast<std::int32_t>(std::sqrt(m) + 0.5);
-}
-
-std::int32_t FirstOctant::y_at(std::int32_t x) const {
-  if (x < last_x_ || x == 0) return nearest_y(x);
-  const std::int32_t stepped = nearest_y(x - 1) - 1;
-  const std::int32_t nearest = nearest_y(x);
-  return nearest > stepped ? nearest : stepped;
-}
-
-void FirstOctant::write_ys(std::uint16_t* ys) const {
-  std::int32_t y = r_;
-  std::int64_t d = decision_at(0, y);
-  for (std::int32_t x = 0; x <= last_x_; ++x) {
-    ys[x] = static_cast<std::uint16_t>(y);
-    if (d >= 0) {
-      d = d - 2 * y + 2;
-      --y;
-    }
-    d = d + 2 * x + 3;
-  }
-}
-
-void draw_arc_direct(Screen& screen, const ArcFigure& figure) { DirectArc(screen, figure).run(); }
 
 }  // namespace arcdemo::graphics

@@ -2,51 +2,14 @@
 // The direct path: the points that an arc's limits select, found without
 // walking the octant, so that an arc costs what its pixels cost. It gives
 // exactly the walk's pixels, radius lines included, for the figures that
-// direct_path_applies accepts.
+// direct_path_applies accepts; FastArcPath::draw (fast_arc_path.h) is its
+// entry.
 
 #include <cstdint>
 
 #include "graphics/arc_figure.h"
-#include "graphics/arc_state.h"
 
 namespace arcdemo::graphics {
-
-// The walk's first octant in closed form. Before the last point the walk's y
-// is the integer nearest to sqrt(r^2 - x^2) (never halfway: the decision
-// value has no zero). The last point is the first x with 2x^2 + x >= r^2,
-// that is the first whose nearest y is not above x; there the curve is
-// steeper than the diagonal, the nearest y can lie two below the previous
-// one while the walk steps down by one only, so its y is
-// max(nearest(x), nearest(x - 1) - 1).
-class FirstOctant {
- public:
-  explicit FirstOctant(std::int32_t r) : FirstOctant(r, last_x_of(r)) {}
-  // last_x as last_x_of(r) gives it, looked up instead of worked out.
-  FirstOctant(std::int32_t r, std::int32_t last_x)
-      : r_(r), r_squared_(std::int64_t{r} * r), last_x_(last_x) {}
-
-  static std::int32_t last_x_of(std::int32_t r);
-
-  std::int32_t r() const { return r_; }
-  std::int32_t last_x() const { return last_x_; }
-  // The walk's y at x, for 0 <= x <= last_x.
-  std::int32_t y_at(std::int32_t x) const;
-  // y_at(x) for every x from 0 to last_x, into ys: the walk's own steps
-  // from (0, r).
-  void write_ys(std::uint16_t* ys) const;
-  // The walk's decision value at (x, y): the sign of the circle's equation
-  // at the midpoint (x + 1, y - 1/2), shifted by 1/4 into the integers.
-  std::int64_t decision_at(std::int32_t x, std::int32_t y) const {
-    return (x + 1) * std::int64_t{x + 1} + y * std::int64_t{y} - y - r_squared_;
-  }
-
- private:
-  std::int32_t nearest_y(std::int32_t x) const;
-
-  std::int32_t r_;
-  std::int64_t r_squared_;
-  std::int32_t last_x_;
-};
 
 // An arc (limits given) with no axis scaled whose positions never wrap
 // (8 * r45 <= 65535, so radius 11584 at most). Full circles and ellipses take
@@ -54,7 +17,5 @@ class FirstOctant {
 inline bool direct_path_applies(const ArcFigure& figure) {
   return figure.limits.any && figure.scaling.axis == AxisScaling::Axis::none && figure.r45 <= 8191;
 }
-
-void draw_arc_direct(Screen& screen, const ArcFigure& figure);
 
 }  // namespace arcdemo::graphics

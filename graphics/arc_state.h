@@ -1,11 +1,15 @@
 #pragma once
-// What arc drawing keeps for the whole run: the drawing path it takes, the
-// octant and sine or cosine of every limit angle met so far, so that an
-// angle drawn again costs a look-up instead of a sine, and each radius's
-// first octant.
+// What arc drawing keeps for the whole run: the drawing path it takes and
+// the count of sines and cosines (ArcState), and the look-ups that the fast
+// path (fast_arc_path.h) keeps: the octant and sine or cosine of every limit
+// angle met so far, so that an angle drawn again costs a look-up instead of
+// a sine, and each radius's first octant.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "graphics/limit_in_double.h"
 
 namespace arcdemo::graphics {
 
@@ -14,13 +18,6 @@ namespace arcdemo::graphics {
 // walk: every arc through the working precision and the midpoint walk; the
 // reference that the fast path is measured and tested against.
 enum class ArcPath { fast, walk };
-
-// The part of a limit's position that depends on the angle alone.
-struct AngleRatio {
-  std::uint32_t magnitude_bits = 0;  // bits of |angle|, a finite Single not above 2 pi
-  std::int32_t octant = 0;           // |angle| * 4/pi truncated: 0..7
-  double ratio = 0;                  // |sin| or |cos| of |angle|, as the octant needs
-};
 
 // Open addressing over a fixed table: sized for the run before drawing starts
 // and never allocating. When a probe run is full the first slot is replaced,
@@ -36,13 +33,16 @@ class AngleRatioCache {
 
   template <typename Compute>
   const AngleRatio& get(std::uint32_t magnitude_bits, Compute&& compute) {
-    const std::size_t home = slot_of(magnitude_bits);
-    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
-      AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
-      if (entry.magnitude_bits == magnitude_bits) return entry;
-      if (entry.magnitude_bits == empty) return fill(entry, magnitude_bits, compute);
-    }
-    return fill(entries_[home], magnitude_bits, compute);
+    AngleRatio* const slot = probe(magnitude_bits);
+    if (slot == nullptr) return fill(entries_[slot_of(magnitude_bits)], magnitude_bits, compute);
+    if (slot->magnitude_bits == empty) return fill(*slot, magnitude_bits, compute);
+    return *slot;
+  }
+
+  // The entry of an angle met before, or nullptr when it is not kept.
+  const AngleRatio* find(std::uint32_t magnitude_bits) {
+    const AngleRatio* const slot = probe(magnitude_bits);
+    return slot != nullptr && slot->magnitude_bits == magnitude_bits ? slot : nullptr;
   }
 
  private:
@@ -54,6 +54,17 @@ class AngleRatioCache {
     entry = compute();
     entry.magnitude_bits = magnitude_bits;
     return entry;
+  }
+
+  // The angle's entry, else the first empty slot of its probe run, else
+  // nullptr when the run is full.
+  AngleRatio* probe(std::uint32_t magnitude_bits) {
+    const std::size_t home = slot_of(magnitude_bits);
+    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
+      AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
+      if (entry.magnitude_bits == magnitude_bits || entry.magnitude_bits == empty) return &entry;
+    }
+    return nullptr;
   }
 
   static std::size_t slot_of(std::uint32_t bits) {
@@ -117,9 +128,9 @@ class OctantYCache {
 
 struct ArcState {
   ArcPath path = ArcPath::fast;
-  AngleRatioCache angle_ratios;
-  LastXCache last_x;
-  OctantYCache octant_ys;
+  // Sines and cosines of limit angles evaluated so far, on either path: at
+  // most two per call, and none for a whole figure.
+  std::uint64_t sines_and_cosines = 0;
 };
 
 }  // namespace arcdemo::graphics

@@ -1,5 +1,7 @@
 #include "graphics/arc_walk.h"
 
+#include "graphics/octant_mirrors.h"
+
 namespace arcdemo::graphics {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 class ArcWalk {
  public:
   ArcWalk(Screen& screen, const ArcFigure& figure)
-      : screen_(screen), figure_(figure), r45_(static_cast<std::uint16_t>(figure.r45)) {}
+      : screen_(screen), figure_(figure), r45_(figure.r45) {}
 
   void run() {
     walk_first_octant(figure_.r, [this](std::int32_t x, std::int32_t y, std::int32_t) {
@@ -25,19 +27,11 @@ class ArcWalk {
     const std::int32_t hy = scaling.horizontal(y);
     const std::int32_t vx = scaling.vertical(x);
     const std::int32_t vy = scaling.vertical(y);
-    const auto ux = static_cast<std::uint16_t>(x);
-    const auto base2 = static_cast<std::uint16_t>(2u * r45_);
-    const auto base4 = static_cast<std::uint16_t>(4u * r45_);
-    const auto base6 = static_cast<std::uint16_t>(6u * r45_);
-    const auto base8 = static_cast<std::uint16_t>(8u * r45_);
-    point(hy, -vx, ux);
-    point(-hx, -vy, static_cast<std::uint16_t>(base2 + ux));
-    point(-hy, vx, static_cast<std::uint16_t>(base4 + ux));
-    point(hx, vy, static_cast<std::uint16_t>(base6 + ux));
-    point(hx, -vy, static_cast<std::uint16_t>(base2 - ux));
-    point(-hy, -vx, static_cast<std::uint16_t>(base4 - ux));
-    point(-hx, vy, static_cast<std::uint16_t>(base6 - ux));
-    point(hy, vx, static_cast<std::uint16_t>(base8 - ux));
+    for_each_mirror([&](auto i) {
+      constexpr OctantMirror mirror = octant_mirrors[i];
+      const Offset offset = mirrored(mirror, hx, hy, vx, vy);
+      point(offset.dx, offset.dy, static_cast<std::uint16_t>(position_of(mirror, x, r45_)));
+    });
   }
 
   void point(std::int32_t dx, std::int32_t dy, std::uint16_t position) {
@@ -74,7 +68,7 @@ class ArcWalk {
 
   Screen& screen_;
   const ArcFigure& figure_;
-  std::uint16_t r45_;
+  std::int32_t r45_;
   bool line_drawn_low_ = false;
   bool line_drawn_high_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/arc_state.h"
+#include "graphics/fast_arc_path.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
 
@@ -42,6 +43,8 @@ struct GraphicsState {
   // Pixel writes made so far, those that repeat a colour included.
   std::uint64_t pixel_writes = 0;
   ArcState arcs;
+  // The fast arc path with its look-ups, kept for the run.
+  FastArcPath fast_arcs;
 };
 
 }  // namespace arcdemo::graphics

@@ -14,15 +14,21 @@ using numeric::Numbers;
 
 constexpr Single four_over_pi = numeric::single_from_bits(0x3FA2F983);  // 1.2732395
 
+}  // namespace
+
 // Sine and cosine come from the standard library in double precision, on
 // the angle's exact value.
-double ratio_of(std::int32_t m, double magnitude) {
+double ratio_for(std::int32_t m, double magnitude, std::uint64_t& evaluations) {
+  ++evaluations;
   return (m & 2) != 0 ? std::fabs(std::cos(magnitude)) : std::fabs(std::sin(magnitude));
 }
 
-}  // namespace
-
 LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45) {
+  return angle_to_position(screen, angle, r, r45, nullptr);
+}
+
+LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45,
+                                const AngleRatio* known) {
   Numbers& numbers = screen.numbers();
   LimitPosition result;
   Extended theta = numbers.widen(angle);
@@ -36,8 +42,13 @@ LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, st
   const std::int32_t n =
       numbers.to_int16(numbers.truncate(numbers.multiply(theta, numbers.widen(four_over_pi))));
   const std::int32_t m = n + 1;
+  // A known ratio is the sine or cosine of this magnitude; it serves when it
+  // is the one this octant takes.
+  const double ratio = known != nullptr && ((known->octant + 1) & 2) == (m & 2)
+                           ? known->ratio
+                           : ratio_for(m, std::fabs(static_cast<double>(angle)),
+                                       screen.state().arcs.sines_and_cosines);
   // The product and the sum are worked out in the working precision.
-  const double ratio = ratio_of(m, std::fabs(static_cast<double>(angle)));
   const Extended term = numbers.multiply(numbers.from_integer(r), numbers.from_double(ratio));
   const Extended base_value = numbers.from_integer(limit_base(m, r45));
   const Extended sum =
@@ -46,7 +57,7 @@ LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, st
   return result;
 }
 
-AngleRatio angle_ratio_of(Single magnitude) {
+AngleRatio angle_ratio_of(Single magnitude, std::uint64_t& evaluations) {
   const auto theta = static_cast<double>(magnitude);
   // Two Singles multiply exactly in double, as in the working precision.
   const auto octant =
@@ -54,29 +65,8 @@ AngleRatio angle_ratio_of(Single magnitude) {
   AngleRatio angle;
   angle.magnitude_bits = numeric::bits_of(magnitude);
   angle.octant = octant;
-  angle.ratio = ratio_of(octant + 1, theta);
+  angle.ratio = ratio_for(octant + 1, theta, evaluations);
   return angle;
-}
-
-void find_limits_in_order(ArcLimits& limits, Screen& screen, const ArcOptions& options,
-                          std::int32_t r, std::int32_t r45, bool in_double) {
-  const auto position_of = [&](Single angle) {
-    if (in_double) {
-      const std::int32_t code =
-          angle_to_position_in_double(screen.state().arcs.angle_ratios, angle, r, r45);
-      if (code != declined) return code;
-    }
-    const LimitPosition position = angle_to_position(screen, angle, r, r45);
-    return position.position + (position.radius_line ? radius_line_bit : 0);
-  };
-  if (!options.start_angle && !options.end_angle) {
-    limits = {};
-    return;
-  }
-  // The start angle raises its error before the end angle is looked at.
-  const std::int32_t start = options.start_angle ? position_of(*options.start_angle) : no_angle;
-  const std::int32_t end = options.end_angle ? position_of(*options.end_angle) : no_angle;
-  set_limits(limits, start, end);
 }
 
 }  // namespace arcdemo::graphics

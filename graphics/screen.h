@@ -63,7 +63,6 @@ class Screen {
 
   // Which way draw_arc goes; the walk serves as the reference.
   void set_arc_path(ArcPath path) { state_.arcs.path = path; }
-  ArcPath arc_path() const { return state_.arcs.path; }
 
   // Raises error 5 when no graphics mode is set.
   void require_graphics_mode();

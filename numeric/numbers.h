@@ -19,10 +19,6 @@ class Numbers {
  public:
   Numbers(Engine& engine, ErrorSink& errors) : engine_(engine), errors_(errors) {}
 
-  // The unit itself. Its control word is changed only through Numbers
-  // (reset_arithmetic, set_control_word), which keeps at_run_time_rounding_.
-  Engine& engine() { return engine_; }
-
   // Empties the unit and puts the run-time control state into effect.
   void reset_arithmetic();
   // Loads another control word. The Single operations below rely on every

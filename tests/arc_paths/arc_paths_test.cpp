@@ -173,6 +173,56 @@ TEST_F(ArcCalls, EdgesOfLimitsAndRadii) {
   }
 }
 
+// Sines and cosines that one call evaluates on a screen, whatever it raises.
+std::uint64_t sines_and_cosines_of(graphics::Screen& screen, const ArcCase& c) {
+  const std::uint64_t before = screen.state().arcs.sines_and_cosines;
+  try {
+    graphics::draw_arc(screen, c.x, c.y, c.radius, c.colour, c.options);
+  } catch (const RaisedError&) {
+  }
+  return screen.state().arcs.sines_and_cosines - before;
+}
+
+// At most one per limit angle and none for a whole figure, on both paths. A
+// limit that double precision leaves to the working precision reuses the
+// ratio found in double: here sums beyond 16 bits, which raise error 6, and
+// 1.1437356 on radius 32767, whose position -32768.0017 is declined in
+// double but fits the 16 bits.
+TEST_F(ArcCalls, EvaluateAtMostOneSineOrCosinePerLimitAngle) {
+  const Single at_the_16_bit_edge = single_from_bits(0x3F9265EE);
+  const struct {
+    ArcCase arc;
+    std::uint64_t evaluations;
+  } cases[] = {
+      {{250, 250, 100, 4, {}}, 0},
+      {{250, 250, 100, 4, {{}, {}, 0.5F}}, 0},
+      {{250, 250, 100, 4, {1.0F, 2.0F, {}}}, 2},
+      {{250, 250, 100, 4, {{}, -3.0F, {}}}, 1},
+      {{250, 250, 32767, 4, {3.8F, 1.1F, {}}}, 1},  // the start raises error 6
+      {{250, 250, 32767, 4, {1.2F, 3.9F, {}}}, 2},  // the end raises error 6
+      {{250, 250, 32767, 4, {at_the_16_bit_edge, -4.9F, {}}}, 2},
+  };
+  // Each case's angles are new to the fast path's cache.
+  for (const auto& c : cases) {
+    EXPECT_EQ(sines_and_cosines_of(fast, c.arc), c.evaluations) << "fast: " << describe(c.arc);
+    EXPECT_EQ(sines_and_cosines_of(walk, c.arc), c.evaluations) << "walk: " << describe(c.arc);
+  }
+  // That angle takes the working precision on the fast path too.
+  std::uint64_t unused = 0;
+  EXPECT_FALSE(
+      fast_state->fast_arcs.limit_in_double(at_the_16_bit_edge, 32767, 23170, unused).decided);
+  Draws draws(12);
+  for (int i = 0; i < 3000; ++i) {
+    ArcCase c{250, 250, any_radius(draws), 4, {}};
+    if (draws.chance(0.8)) c.options.start_angle = any_angle(draws);
+    if (draws.chance(0.8)) c.options.end_angle = any_angle(draws);
+    const std::uint64_t angles =
+        (c.options.start_angle ? 1u : 0u) + (c.options.end_angle ? 1u : 0u);
+    ASSERT_LE(sines_and_cosines_of(fast, c), angles) << "fast: " << describe(c);
+    ASSERT_LE(sines_and_cosines_of(walk, c), angles) << "walk: " << describe(c);
+  }
+}
+
 // The direct path on figures whose limits sit anywhere, seams and both ends
 // of the perimeter included, with and without radius lines.
 class DirectFigures : public TwoScreens {
@@ -181,7 +231,7 @@ class DirectFigures : public TwoScreens {
     clear_pictures();
     fast_state->drawing_colour = 9;
     walk_state->drawing_colour = 9;
-    graphics::draw_arc_direct(fast, figure);
+    ASSERT_TRUE(fast_state->fast_arcs.draw(fast, figure));
     graphics::draw_arc_walk(walk, figure);
     const graphics::ArcLimits& l = figure.limits;
     ASSERT_EQ(differences(), "") << "centre (" << figure.xc << ", " << figure.yc << ") r "
@@ -190,11 +240,6 @@ class DirectFigures : public TwoScreens {
                                  << (l.wrapping ? " wrapping" : "");
   }
 };
-
-std::int32_t r45_of(std::int32_t r) {
-  return static_cast<std::int32_t>(
-      std::lround(r * static_cast<double>(single_from_bits(0x3F3504F3))));
-}
 
 std::uint16_t any_position(Draws& draws, std::int32_t r45) {
   if (draws.chance(0.6)) {
@@ -210,7 +255,7 @@ TEST_F(DirectFigures, AnyLimitsSelectTheWalksPixels) {
     graphics::ArcFigure figure;
     figure.r = static_cast<std::int32_t>(draws.chance(0.5) ? draws.between(0, 12)
                                                            : draws.between(0, 11584));
-    figure.r45 = r45_of(figure.r);
+    figure.r45 = graphics::octant_length(figure.r);
     const std::int64_t reach = figure.r + 10;
     figure.xc = static_cast<std::int32_t>(draws.between(-reach, 639 + reach));
     figure.yc = static_cast<std::int32_t>(draws.between(-reach, 479 + reach));

@@ -20,11 +20,6 @@ using numeric::single_from_bits;
 
 constexpr Single two_pi = single_from_bits(0x40C90FDB);
 
-std::int32_t r45_of(std::int32_t r) {
-  return static_cast<std::int32_t>(
-      std::lround(r * static_cast<double>(single_from_bits(0x3F3504F3))));
-}
-
 // The 629 angles of a sweep: running sums of the Single 0.01.
 std::vector<Single> scene_angles() {
   std::vector<Single> angles;
@@ -40,15 +35,17 @@ class LimitInDouble : public ScreenFixture {
  protected:
   // The answer in double precision, or nullopt when declined.
   std::optional<LimitPosition> in_double(Single angle, std::int32_t r) {
-    const std::int32_t code =
-        graphics::angle_to_position_in_double(state->arcs.angle_ratios, angle, r, r45_of(r));
-    if (code == graphics::declined) return std::nullopt;
-    return LimitPosition{static_cast<std::uint16_t>(code), (code & graphics::radius_line_bit) != 0};
+    const auto attempt = state->fast_arcs.limit_in_double(angle, r, graphics::octant_length(r),
+                                                          state->arcs.sines_and_cosines);
+    if (!attempt.decided) return std::nullopt;
+    return attempt.limit;
   }
   // The working precision's answer, or nullopt when it raises an error.
   std::optional<LimitPosition> in_working_precision(Single angle, std::int32_t r) {
     std::optional<LimitPosition> result;
-    error_of([&] { result = graphics::angle_to_position(screen, angle, r, r45_of(r)); });
+    error_of([&] {
+      result = graphics::angle_to_position(screen, angle, r, graphics::octant_length(r));
+    });
     return result;
   }
 };
@@ -89,21 +86,22 @@ TEST_F(LimitInDouble, AnyAngleAndRadiusGivesTheWorkingPrecisionsPosition) {
 
 TEST(PositionInDouble, LeavesSumsNearAHalfToTheWorkingPrecision) {
   const AngleRatio half{0, 0, 0.5};
-  EXPECT_EQ(graphics::position_in_double(half, 1, 1), graphics::declined);  // 0.5
-  EXPECT_EQ(graphics::position_in_double(half, 3, 2), graphics::declined);  // 1.5
+  EXPECT_EQ(graphics::position_in_double(half, 1, 1), std::nullopt);  // 0.5
+  EXPECT_EQ(graphics::position_in_double(half, 3, 2), std::nullopt);  // 1.5
   const AngleRatio near_half{0, 0, 0.5 + 0x1p-40};
-  EXPECT_EQ(graphics::position_in_double(near_half, 1, 1), graphics::declined);
+  EXPECT_EQ(graphics::position_in_double(near_half, 1, 1), std::nullopt);
   const AngleRatio clear_of_half{0, 0, 0.5 + 0x1p-20};
-  EXPECT_EQ(graphics::position_in_double(clear_of_half, 1, 1), 1);
+  EXPECT_EQ(graphics::position_in_double(clear_of_half, 1, 1), std::optional<std::uint16_t>{1});
   // Octant 4 of radius 32767: 4 * 23170 wraps to the base 27144, and the sum
   // 27144 + 29490.3 leaves the 16-bit range.
   const AngleRatio beyond_range{0, 4, 0.9};
-  EXPECT_EQ(graphics::position_in_double(beyond_range, 32767, 23170), graphics::declined);
+  EXPECT_EQ(graphics::position_in_double(beyond_range, 32767, 23170), std::nullopt);
 }
 
 TEST(AngleRatioCache, ForgetsButNeverAnswersWrongly) {
   auto cache = std::make_unique<graphics::AngleRatioCache>();
   Draws draws(3);
+  std::uint64_t evaluations = 0;
   std::vector<Single> angles;
   // Four times the capacity, so entries are replaced.
   for (std::size_t i = 0; i < 4 * graphics::AngleRatioCache::capacity; ++i) {
@@ -111,9 +109,9 @@ TEST(AngleRatioCache, ForgetsButNeverAnswersWrongly) {
   }
   for (int round = 0; round < 2; ++round) {
     for (const Single angle : angles) {
-      const AngleRatio& cached =
-          cache->get(numeric::bits_of(angle), [angle] { return graphics::angle_ratio_of(angle); });
-      const AngleRatio fresh = graphics::angle_ratio_of(angle);
+      const AngleRatio& cached = cache->get(
+          numeric::bits_of(angle), [&] { return graphics::angle_ratio_of(angle, evaluations); });
+      const AngleRatio fresh = graphics::angle_ratio_of(angle, evaluations);
       ASSERT_EQ(cached.magnitude_bits, fresh.magnitude_bits);
       ASSERT_EQ(cached.octant, fresh.octant);
       ASSERT_EQ(cached.ratio, fresh.ratio);

@@ -1,5 +1,6 @@
 // The closed form of the walk's first octant against the walk itself, for
-// every radius up to 12000 (the direct path serves radii up to 11584).
+// every radius up to 12000 (the direct path serves radii up to 11584), and
+// the octant length in integers against the working precision.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/arc_direct.h"
+#include "graphics/arc.h"
 #include "graphics/arc_state.h"
 #include "graphics/arc_walk.h"
+#include "graphics/first_octant.h"
+#include "numeric/hardware_engine.h"
+#include "numeric/numbers.h"
 #include "numeric/single.h"
+#include "tests/support/raised_error.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -30,11 +35,6 @@ std::vector<WalkPoint> walked(std::int32_t r) {
   return points;
 }
 
-std::int32_t r45_of(std::int32_t r) {
-  return static_cast<std::int32_t>(
-      std::lround(r * static_cast<double>(numeric::single_from_bits(0x3F3504F3))));
-}
-
 TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
   int last_points_off_the_nearest_y = 0;
   for (std::int32_t r = 0; r <= 12000; ++r) {
@@ -51,9 +51,9 @@ TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
           << "radius " << r << " x " << point.x;
     }
     // Positions base - x stay at or above zero, so nothing wraps below 8 * r45.
-    ASSERT_LE(octant.last_x(), r45_of(r) + 1) << "radius " << r;
+    ASSERT_LE(octant.last_x(), graphics::octant_length(r) + 1) << "radius " << r;
     // The mirrors' segments, in order of position, start and end in order.
-    ASSERT_LE(octant.last_x(), 2 * r45_of(r)) << "radius " << r;
+    ASSERT_LE(octant.last_x(), 2 * graphics::octant_length(r)) << "radius " << r;
     const WalkPoint& last = walk.back();
     if (last.x > 0 && std::lround(std::sqrt(double(r) * r - double(last.x) * last.x)) != last.y) {
       ++last_points_off_the_nearest_y;
@@ -61,6 +61,25 @@ TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
   }
   // The last point's rule is needed: some walks end off the nearest y.
   EXPECT_GT(last_points_off_the_nearest_y, 0);
+}
+
+TEST(OctantLength, IsTheWorkingPrecisionsForEveryRadius) {
+  const auto engine = numeric::make_hardware_engine();
+  ThrowingErrorSink errors;
+  numeric::Numbers numbers(*engine, errors);
+  numbers.reset_arithmetic();
+  const numeric::Extended inverse_sqrt2 = numbers.widen(numeric::single_from_bits(0x3F3504F3));
+  for (std::int32_t r = 0; r <= 32767; ++r) {
+    ASSERT_EQ(graphics::octant_length(r),
+              numbers.to_int16(numbers.multiply(numbers.from_integer(r), inverse_sqrt2)))
+        << "radius " << r;
+  }
+  // Pass 1 of the scene, radius 100, the largest radius; and 5741, one of the
+  // radii where the exact 1/sqrt(2) (4059.50003) would give 4060.
+  EXPECT_EQ(graphics::octant_length(182), 129);
+  EXPECT_EQ(graphics::octant_length(100), 71);
+  EXPECT_EQ(graphics::octant_length(32767), 23170);
+  EXPECT_EQ(graphics::octant_length(5741), 4059);
 }
 
 TEST(FirstOctant, SmallCircles) {

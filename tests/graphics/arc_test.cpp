@@ -37,9 +37,7 @@ class ArcTest : public ScreenFixture {
   }
 
   graphics::LimitPosition position(Single angle, int r) {
-    const int r45 = numbers.to_int16(
-        numbers.multiply(numbers.from_integer(r), numbers.widen(single_from_bits(0x3F3504F3))));
-    return graphics::angle_to_position(screen, angle, r, r45);
+    return graphics::angle_to_position(screen, angle, r, graphics::octant_length(r));
   }
 
   static Single accumulated_angle(int steps) {
