@@ -135,6 +135,10 @@ ProcessSignals::ProcessSignals(std::chrono::seconds grace) : saved_(std::make_un
 
 ProcessSignals::~ProcessSignals() {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    // The end puts the handlers back before the process exits; a Ctrl+C in
+    // that last moment must not turn the earned status into a death by
+    // SIGINT, so its ignoring handler stays until the exit.
+    if (handled_signals[i] == SIGINT) continue;
     sigaction(handled_signals[i], &saved_->previous[i], nullptr);
   }
   alarm(0);

@@ -1,9 +1,10 @@
 #pragma once
 // How the process answers signals.
 //
-// SIGINT never interrupts the program: its handler returns at once (the
-// terminal's Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a
-// write to a closed pipe just fails.
+// SIGINT never interrupts the program, up to its very exit: its handler
+// returns at once and stays when the others are put back (the terminal's
+// Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a write to a
+// closed pipe just fails.
 //
 // SIGTERM, SIGHUP and SIGQUIT end the program in order. A handler cannot run
 // the program's end itself, so the work is split:
@@ -33,7 +34,8 @@ class ProcessSignals {
  public:
   // Throws std::logic_error when another ProcessSignals is alive.
   explicit ProcessSignals(std::chrono::seconds grace = std::chrono::seconds{2});
-  // Puts back the dispositions found, stops the grace timer and forgets a
+  // Puts back the dispositions found, except SIGINT's: its ignoring handler
+  // stays until the process ends. Stops the grace timer and forgets a
   // pending termination: look at pending_termination() before.
   ~ProcessSignals();
   ProcessSignals(const ProcessSignals&) = delete;
