@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -56,6 +57,13 @@ std::uint32_t argb(graphics::Rgb8 colour) {
 
 bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
   return mode.width_px == screen_width && mode.height_px == screen_height && mode.colours == 16;
+}
+
+// The video drivers the user named in SDL_VIDEODRIVER, if any.
+std::optional<std::string_view> user_requested_drivers() {
+  const auto requested = process_environment("SDL_VIDEODRIVER");
+  if (!requested || requested->empty()) return std::nullopt;
+  return requested;
 }
 
 }  // namespace
@@ -106,6 +114,22 @@ bool SdlWindow::State::start_video() {
   if (video_started) return true;
   // The program handles SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
+  // tries only those that can work here, so that no probe of a display that
+  // is not there writes to standard error.
+  if (!user_requested_drivers()) {
+    std::vector<std::string> compiled;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
+    std::string drivers;
+    for (const std::string& driver : video_drivers_to_try(compiled, process_environment)) {
+      drivers += (drivers.empty() ? "" : ",") + driver;
+    }
+    if (drivers.empty()) {
+      SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   video_started = true;
   return true;
@@ -117,9 +141,7 @@ bool SdlWindow::State::start_display() {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!video_driver_shows_picture(
-          driver, requested ? std::optional<std::string_view>(requested) : std::nullopt)) {
+  if (!video_driver_shows_picture(driver, user_requested_drivers())) {
     unavailable_reason = std::string("no display reached, only SDL's ") + driver + " driver";
   } else if (SDL_GetNumVideoDisplays() < 1) {
     unavailable_reason = "no display";

@@ -198,6 +198,17 @@ class NoDisplayTest(unittest.TestCase):
         self.assertEqual(result.returncode, 255)
         self.assertRegex(result.stdout, b"^" + REPORT.pattern + b"$")
 
+    def test_standard_error_stays_quiet_and_standard_output_is_the_report(self):
+        # SDL's Wayland probe complains when there is no runtime directory.
+        env = harness.base_environment()
+        env.pop("XDG_RUNTIME_DIR", None)
+        result = subprocess.run([harness.ARCDEMO], stdin=subprocess.DEVNULL,
+                                capture_output=True, env=env, timeout=30)
+        self.assertEqual(result.returncode, 255)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stdout, b"\r\nIllegal function call in module ARCDEMO  "
+                                        b"at address 1C5A:0017\r\n")
+
     def test_report_on_the_terminal_prompts_and_one_key_ends_it(self):
         terminal = harness.Terminal()
         try:
