@@ -13,6 +13,7 @@
 #include "platform/posix_host.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 #include "platform/x11_connection.h"
 #include "run/program.h"
@@ -20,7 +21,9 @@
 
 int main() {
   using namespace arcdemo;
-  platform::PosixHost host;
+  // Before anything opens a file.
+  const platform::ClosedStandardDescriptors closed = platform::fill_closed_standard_descriptors();
+  platform::PosixHost host(closed);
   platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);

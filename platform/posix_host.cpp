@@ -10,8 +10,10 @@
 
 namespace arcdemo::platform {
 
-PosixStreams::PosixStreams()
-    : input_is_terminal_(stdin_is_terminal()), output_is_terminal_(stdout_is_terminal()) {
+PosixStreams::PosixStreams(ClosedStandardDescriptors closed)
+    : closed_(closed),
+      input_is_terminal_(stdin_is_terminal()),
+      output_is_terminal_(stdout_is_terminal()) {
   // From the first byte on, a write to a pipe whose reader has gone only
   // fails: the start-up may write the NO87 text before the run-time's
   // handlers are in place.
@@ -20,10 +22,11 @@ PosixStreams::PosixStreams()
 
 void PosixStreams::write_output(std::span<const std::uint8_t> bytes) {
   // Writing to standard output has no error path: a failed write is dropped.
-  static_cast<void>(write_stdout(bytes));
+  if (!closed_.output) static_cast<void>(write_stdout(bytes));
 }
 
 console::InputRead PosixStreams::read_input_byte(std::uint8_t& byte) {
+  if (closed_.input) return console::InputRead::failed;
   const InputByte input = read_stdin_byte();
   switch (input.result) {
     case InputResult::byte:

@@ -7,13 +7,16 @@
 
 #include "console/host.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 
 namespace arcdemo::platform {
 
+// A stream that arrived closed (its descriptor now holds /dev/null) stays
+// closed to the program: its reads fail, its writes are dropped.
 class PosixStreams final : public console::StandardStreams {
  public:
-  PosixStreams();
+  explicit PosixStreams(ClosedStandardDescriptors closed = {});
 
   bool input_is_terminal() override { return input_is_terminal_; }
   bool output_is_terminal() override { return output_is_terminal_; }
@@ -21,6 +24,7 @@ class PosixStreams final : public console::StandardStreams {
   console::InputRead read_input_byte(std::uint8_t& byte) override;
 
  private:
+  ClosedStandardDescriptors closed_;
   bool input_is_terminal_;
   bool output_is_terminal_;
 };
@@ -66,6 +70,8 @@ class SleepingPause final : public console::Pause {
 
 // Every service of this process.
 struct PosixHost {
+  explicit PosixHost(ClosedStandardDescriptors closed = {}) : streams(closed) {}
+
   PosixStreams streams;
   PosixEnvironment environment;
   PosixTerminalKeyMode key_mode{streams.input_is_terminal()};

@@ -302,6 +302,32 @@ class FaultTest(unittest.TestCase):
         os.close(write_end)
         self.assertEqual(result.returncode, 255, "a broken pipe must not end the program")
 
+    def test_standard_descriptors_that_arrive_closed_under_a_display(self):
+        # Each closed one holds /dev/null while the window is open, never the
+        # display's connection. A closed input is a failed read: the run ends
+        # after sweep 1; otherwise the end of the held input ends it.
+        x = harness.XServer()
+        self.addCleanup(x.stop)
+        for closed in (0, 1, 2):
+            with self.subTest(descriptor=closed):
+                env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="1000")
+                process = subprocess.Popen(
+                    [harness.ARCDEMO], stdin=None if closed == 0 else subprocess.PIPE,
+                    stdout=subprocess.DEVNULL if closed != 1 else None,
+                    stderr=subprocess.DEVNULL if closed != 2 else None, env=env,
+                    preexec_fn=lambda: os.close(closed))
+                try:
+                    self.assertIsNotNone(x.find_window(), "no window appeared")
+                    held = os.readlink(f"/proc/{process.pid}/fd/{closed}")
+                    if process.stdin:
+                        process.stdin.close()
+                    self.assertEqual(harness.wait(process, 20), 0)
+                    self.assertEqual(held, "/dev/null")
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+
     def test_closed_standard_input_counts_as_a_failed_read(self):
         def close_stdin():
             os.close(0)
