@@ -27,10 +27,12 @@ int main() {
   platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);
-  const std::unique_ptr<platform::TerminalKeyboard> terminal_keys =
-      platform::standard_input_keyboard();
-  platform::MergedKeyboard keyboard(window, terminal_keys.get(),
-                                    [] { return platform::pending_termination() != 0; });
+  const std::unique_ptr<console::Keyboard> terminal_keys = platform::standard_input_keyboard();
+  // A prompt gives up its wait on a termination request, and in the
+  // background, where the terminal's keys cannot be read.
+  platform::MergedKeyboard keyboard(window, terminal_keys.get(), [] {
+    return platform::pending_termination() != 0 || platform::terminal_job_in_the_background();
+  });
 
   const auto hardware = numeric::make_hardware_engine();
   const auto software = numeric::make_software_engine();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/foreground_keyboard.h"
 #include "platform/posix_io.h"
 #include "platform/terminal_keys.h"
 
@@ -73,10 +74,16 @@ void SleepingPause::wait(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-std::unique_ptr<TerminalKeyboard> standard_input_keyboard() {
+std::unique_ptr<console::Keyboard> standard_input_keyboard() {
   if (!stdin_is_terminal()) return nullptr;
-  return std::make_unique<TerminalKeyboard>(STDIN_FILENO,
-                                            KeyDecoder(load_key_table(nullptr, STDIN_FILENO)));
+  return std::make_unique<ForegroundKeyboard>(
+      std::make_unique<TerminalKeyboard>(STDIN_FILENO,
+                                         KeyDecoder(load_key_table(nullptr, STDIN_FILENO))),
+      STDIN_FILENO);
+}
+
+bool terminal_job_in_the_background() {
+  return stdin_is_terminal() && !terminal_in_foreground(STDIN_FILENO);
 }
 
 }  // namespace arcdemo::platform

@@ -81,7 +81,13 @@ struct PosixHost {
   console::Host services() { return {streams, environment, key_mode, signals, pause}; }
 };
 
-// The terminal's keys when standard input is a terminal; nullptr otherwise.
-std::unique_ptr<TerminalKeyboard> standard_input_keyboard();
+// The terminal's keys when standard input is a terminal, as long as the
+// process is in its foreground (platform/foreground_keyboard.h); nullptr
+// when standard input is no terminal.
+std::unique_ptr<console::Keyboard> standard_input_keyboard();
+
+// Whether standard input is a terminal whose foreground job is another
+// process group, now: the program must leave the terminal alone meanwhile.
+bool terminal_job_in_the_background();
 
 }  // namespace arcdemo::platform

@@ -103,6 +103,46 @@ class WindowTest(unittest.TestCase):
             terminal.close()
 
 
+class BackgroundTest(unittest.TestCase):
+    """Started as `arcdemo &` from an interactive shell: the terminal is
+    the controlling one, but its foreground is another process group."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.terminal = harness.Terminal()
+        self.addCleanup(self.terminal.close)
+        self.before = self.terminal.settings()
+
+    def test_runs_to_its_end_in_the_window_and_leaves_the_terminal_alone(self):
+        leader = self.terminal.start_in_the_background(
+            [harness.ARCDEMO], harness.base_environment(**self.x.env()))
+        self.assertEqual(harness.wait(leader, 120), 0, f"{harness.STOPPED}: the job was stopped")
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertEqual(self.terminal.read_output(0.1), b"")
+
+    def test_brought_to_the_foreground_it_takes_the_terminals_keys(self):
+        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="1000")
+        leader = self.terminal.start_in_the_background([harness.ARCDEMO], env,
+                                                       foreground_after=1.5)
+        deadline = time.monotonic() + 20
+        while self.terminal.settings() == self.before and time.monotonic() < deadline:
+            if leader.poll() is not None:
+                self.fail(f"the job ended in the background with {leader.returncode}"
+                          f" ({harness.STOPPED}: stopped)")
+            time.sleep(0.05)
+        self.assertNotEqual(self.terminal.settings(), self.before, "no key mode in the foreground")
+        self.terminal.type(b"k")
+        self.assertEqual(harness.wait(leader, 20), 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+
+
 class TerminalTest(unittest.TestCase):
     """The program on a pseudo-terminal, drawing without a window on
     purpose (SDL's offscreen driver), paced so that sweeps can be told apart
