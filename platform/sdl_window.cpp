@@ -130,7 +130,10 @@ bool SdlWindow::State::start_video() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // The choice is this start's: the next one looks at the surroundings again.
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
   video_started = true;
   return true;
 }
