@@ -15,6 +15,7 @@
 #include "platform/signals.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
+#include "platform/window_wait.h"
 #include "platform/x11_connection.h"
 #include "run/program.h"
 #include "scene/scene.h"
@@ -27,6 +28,8 @@ int main() {
   platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);
+  platform::WindowWait window_wait(window);
+  host.streams.look_after_while_waiting(&window_wait);
   const std::unique_ptr<console::Keyboard> terminal_keys = platform::standard_input_keyboard();
   // A prompt gives up its wait on a termination request, and in the
   // background, where the terminal's keys cannot be read.

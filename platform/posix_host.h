@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/host.h"
+#include "platform/posix_io.h"
 #include "platform/signals.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
@@ -23,8 +24,12 @@ class PosixStreams final : public console::StandardStreams {
   void write_output(std::span<const std::uint8_t> bytes) override;
   console::InputRead read_input_byte(std::uint8_t& byte) override;
 
+  // What the read looks after while it waits (the window); nullptr: none.
+  void look_after_while_waiting(WaitCompanion* companion) { companion_ = companion; }
+
  private:
   ClosedStandardDescriptors closed_;
+  WaitCompanion* companion_ = nullptr;
   bool input_is_terminal_;
   bool output_is_terminal_;
 };

@@ -436,6 +436,18 @@ console::KeyPress SdlWindow::wait_key() {
 
 bool SdlWindow::close_requested() const { return state_->close_was_requested; }
 
+bool SdlWindow::window_shown() const { return state_->shown; }
+
+int SdlWindow::display_descriptor() {
+  return state_->shown ? x11_connection_descriptor(state_->window) : -1;
+}
+
+bool SdlWindow::handle_display_events() {
+  State& s = *state_;
+  if (s.shown) s.refresh(Clock::now());
+  return s.close_was_requested;
+}
+
 const std::string& SdlWindow::unavailable_reason() const { return state_->unavailable_reason; }
 
 std::optional<SdlWindow::Capture> SdlWindow::capture() {

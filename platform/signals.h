@@ -24,8 +24,11 @@
 // SIGTSTP puts the terminal's settings back before the process stops;
 // SIGCONT puts the key mode back in force unless a termination is pending.
 
+#include <poll.h>
+
 #include <chrono>
 #include <memory>
+#include <span>
 
 namespace arcdemo::platform {
 
@@ -53,6 +56,12 @@ int pending_termination() noexcept;
 // signal is pending, without a moment in which such a signal could arrive
 // unnoticed. The poll result flags, or 0 when a termination is pending.
 short wait_unless_terminated(int fd, short events) noexcept;
+
+// The same for several descriptors, for at most `timeout_ms` (-1: no
+// limit): the number of requests with flags in revents (a failed poll marks
+// the first POLLERR), 0 when the time ran out, -1 when a termination is
+// pending.
+int wait_any_unless_terminated(std::span<pollfd> requests, int timeout_ms) noexcept;
 
 // Ends the process the way the signal's default action does (after putting
 // a held terminal's settings back); exits with 128 + the number should the

@@ -208,16 +208,17 @@ class Terminal:
         finally:
             termios.tcsetattr(self.slave, termios.TCSANOW, saved)
 
-    def start(self, argv, env, stderr=None):
+    def start(self, argv, env, stderr=None, stdin=None):
         """Starts the program on the terminal; its standard error goes to
-        `stderr` when given (SDL may chatter there)."""
+        `stderr` when given (SDL may chatter there), its standard input
+        comes from `stdin` when given."""
         slave = self.slave
 
         def become_session_leader():
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-        return subprocess.Popen(argv, stdin=slave, stdout=slave,
+        return subprocess.Popen(argv, stdin=slave if stdin is None else stdin, stdout=slave,
                                 stderr=slave if stderr is None else stderr, env=env,
                                 preexec_fn=become_session_leader)
 

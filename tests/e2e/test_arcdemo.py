@@ -143,6 +143,58 @@ class BackgroundTest(unittest.TestCase):
         self.assertEqual(self.terminal.settings(), self.before)
 
 
+class WaitingPollTest(unittest.TestCase):
+    """Standard input a pipe that has not delivered, as with `(sleep 30) |
+    arcdemo`: after sweep 1 the poll waits for its byte, and the window's
+    events go on being handled meanwhile."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.terminal = harness.Terminal()
+        self.addCleanup(self.terminal.close)
+        self.before = self.terminal.settings()
+        read_end, self.held = os.pipe()
+        self.addCleanup(os.close, self.held)
+        env = harness.base_environment(**self.x.env())
+        self.process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL,
+                                           stdin=read_end)
+        os.close(read_end)
+        self.addCleanup(lambda: self.process.poll() is None and self.process.kill())
+        self.window = self.x.find_window()
+        self.assertIsNotNone(self.window, "no window appeared")
+        time.sleep(0.5)  # sweep 1 is drawn in well under that: the poll waits
+        self.assertIsNone(self.process.poll())
+
+    def test_a_close_request_ends_the_run_within_a_second(self):
+        subprocess.run([CLOSE_WINDOW, self.window], env=harness.base_environment(**self.x.env()),
+                       check=True)
+        requested = time.monotonic()
+        try:
+            status = self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.fail("the close request was not handled while the poll waited")
+        self.assertLess(time.monotonic() - requested, 1.0)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertEqual(self.terminal.read_output(0.1), b"")
+
+    def test_termination_signals_end_it_in_order(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.assertEqual(harness.wait(self.process, 10), -signal.SIGTERM)
+        self.assertFalse(self.x.window_exists(), "the window stayed after the end")
+
+    def test_the_byte_when_it_comes_still_ends_the_run(self):
+        os.write(self.held, b"x")
+        self.assertEqual(harness.wait(self.process, 10), 0)
+
+
 class TerminalTest(unittest.TestCase):
     """The program on a pseudo-terminal, drawing without a window on
     purpose (SDL's offscreen driver), paced so that sweeps can be told apart
