@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 
 namespace arcdemo::platform {
 
@@ -40,7 +41,7 @@ class MergedKeyboard final : public console::Keyboard {
     // Neither source can wait for the other: look at both in turn.
     for (;;) {
       if (key_waiting()) return take_key();
-      if (give_up_ && give_up_()) return {0x1B, 0x01};
+      if (give_up_ && give_up_()) return console::escape_key;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

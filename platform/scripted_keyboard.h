@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 
 namespace arcdemo::platform {
 
@@ -58,7 +59,7 @@ class ScriptedKeyboard final : public console::Keyboard {
     log("wait_key");
     buffer_.insert(buffer_.end(), arriving_.begin(), arriving_.end());
     arriving_.clear();
-    const console::KeyPress key = buffer_.empty() ? console::KeyPress{0x0D, 0x1C} : take_key();
+    const console::KeyPress key = buffer_.empty() ? console::enter_key : take_key();
     waited_.push_back(key);
     return key;
   }

@@ -2,11 +2,11 @@
 // Turns SDL's key events into the keys of the PC keyboard service: a
 // character code and a scan code per key, in the type-ahead buffer.
 //
-// Two tables do the work. One row per SDL scancode gives the PC scan code
+// One table does the work: one row per SDL scancode gives the PC scan code
 // and the service's four codes for the key (plain, with Shift, Ctrl, Alt),
 // each as a 16-bit word: scan code in the high byte, character code in the
-// low byte (F1 is 3B00 / 5400 / 5E00 / 6800). The second table places the
-// characters beyond ASCII in code page 437.
+// low byte, as the PC keys in console/pc_keys.h have them. Characters beyond
+// ASCII take their code page 437 bytes.
 //
 // Printable characters follow the user's keyboard layout: SDL reports them
 // as text right after the key press, and that text's character replaces the
@@ -21,12 +21,12 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 #include "platform/key_buffer.h"
 
 namespace arcdemo::platform {
 
-// A combination the keyboard service has no code for.
-constexpr std::uint16_t no_code = 0xFFFF;
+using console::no_code;
 
 enum class KeyKind : std::uint8_t {
   letter,     // a character key whose case follows Caps Lock
@@ -69,9 +69,6 @@ const PcKey* find_pc_key(SDL_Scancode scancode);
 // is 01 under every layout.
 std::optional<console::KeyPress> table_key(const PcKey& key, SDL_Keycode keycode,
                                            KeyModifiers modifiers);
-
-// The code page 437 byte of a Unicode character, or none.
-std::optional<std::uint8_t> code_page_437(char32_t character);
 
 // Feeds SDL's key events, in order, to the key buffer. A key press that may
 // be followed by its text is held until the text arrives or the batch of

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 #include "graphics/display.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
@@ -27,7 +28,7 @@
 namespace arcdemo::platform {
 
 // The key that the window's close button puts into the buffer.
-constexpr console::KeyPress close_request_key{0x1B, 0x01};
+constexpr console::KeyPress close_request_key = console::escape_key;
 
 class SdlWindow final : public graphics::Display, public console::Keyboard {
  public:

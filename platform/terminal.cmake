@@ -17,7 +17,8 @@ add_library(arcdemo_terminal
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standard_descriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminfo_keys.cpp)
 target_include_directories(arcdemo_terminal PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(arcdemo_terminal PUBLIC arcdemo_console
+target_link_libraries(arcdemo_terminal PUBLIC arcdemo_console arcdemo_pc_keys
   PRIVATE arcdemo_warnings ${arcdemo_tinfo_library})

@@ -1,10 +1,12 @@
 #include "platform/terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -14,8 +16,6 @@
 
 namespace arcdemo::platform {
 namespace {
-
-constexpr console::KeyPress escape_key{0x1B, 0};
 
 // The held terminal. Signal handlers and the exit of the process read it;
 // they cannot be handed an object. Written only while `terminal_held` is
@@ -127,61 +127,80 @@ void TerminalMode::restore() {
 
 bool terminal_in_foreground(int fd) noexcept { return !in_background(fd); }
 
-TerminalKeyboard::TerminalKeyboard(int fd, KeyDecoder decoder,
-                                   std::chrono::milliseconds sequence_wait)
-    : fd_(fd),
-      decoder_(std::move(decoder)),
-      sequence_wait_ms_(static_cast<int>(
-          std::clamp<std::chrono::milliseconds::rep>(sequence_wait.count(), 0, 1000))) {}
-
-bool TerminalKeyboard::readable_within(int timeout_ms) const {
+bool TerminalInput::readable_within(int timeout_ms) const {
   pollfd request{fd_, POLLIN, 0};
   return poll(&request, 1, timeout_ms) > 0 && (request.revents & POLLIN) != 0;
 }
 
-bool TerminalKeyboard::read_byte_within(int timeout_ms, std::uint8_t& byte) const {
-  if (!readable_within(timeout_ms)) return false;
+std::optional<std::uint8_t> TerminalInput::next_byte(int timeout_ms) {
+  if (!kept_.empty()) {
+    const std::uint8_t byte = kept_.front();
+    kept_.erase(kept_.begin());
+    return byte;
+  }
+  if (!readable_within(timeout_ms)) return std::nullopt;
+  std::uint8_t byte = 0;
   ssize_t count = 0;
   while ((count = read(fd_, &byte, 1)) < 0 && errno == EINTR) {
   }
-  return count == 1;
+  if (count != 1) return std::nullopt;
+  return byte;
 }
 
-bool TerminalKeyboard::key_waiting() { return kept_count_ > 0 || readable_within(0); }
+void TerminalInput::give_back(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (terminal_refuses_ || !kept_.empty()) {
+    kept_.insert(kept_.begin(), bytes.begin(), bytes.end());
+    return;
+  }
+  // The terminal queues a byte put back behind the bytes already waiting:
+  // take those out first and put them back after. A byte typed in the
+  // microseconds between lands among them.
+  std::vector<std::uint8_t> queue(bytes.begin(), bytes.end());
+  constexpr std::size_t terminal_queue_size = 4096;  // the line discipline's buffer
+  std::array<std::uint8_t, 256> chunk{};
+  while (queue.size() < terminal_queue_size + bytes.size() && readable_within(0)) {
+    const ssize_t count = read(fd_, chunk.data(), chunk.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    queue.insert(queue.end(), chunk.begin(), chunk.begin() + count);
+  }
+  std::size_t put = 0;
+  for (; put < queue.size(); ++put) {
+    char byte = static_cast<char>(queue[put]);
+    if (ioctl(fd_, TIOCSTI, &byte) != 0) break;
+  }
+  if (put < queue.size()) {
+    terminal_refuses_ = true;
+    kept_.assign(queue.begin() + static_cast<std::ptrdiff_t>(put), queue.end());
+  }
+}
+
+TerminalKeyboard::TerminalKeyboard(int fd, KeyDecoder decoder,
+                                   std::chrono::milliseconds sequence_wait)
+    : fd_(fd),
+      input_(fd),
+      decoder_(std::move(decoder)),
+      sequence_wait_ms_(static_cast<int>(
+          std::clamp<std::chrono::milliseconds::rep>(sequence_wait.count(), 0, 1000))) {}
+
+bool TerminalKeyboard::key_waiting() { return input_.holds_bytes() || input_.readable_within(0); }
 
 console::KeyPress TerminalKeyboard::take_key() {
-  std::array<std::uint8_t, KeyDecoder::max_key_length> bytes{};
-  std::size_t count = kept_count_;
-  std::copy_n(kept_.begin(), kept_count_, bytes.begin());
-  kept_count_ = 0;
-
-  if (count == 0) {
-    // Known to be waiting; a terminal that hung up meanwhile still gives a key.
-    if (!read_byte_within(0, bytes[0])) return escape_key;
-    count = 1;
-  }
-  // One byte at a time, so that nothing of the following keys is taken.
-  while (count < bytes.size() && decoder_.wants_more(std::span(bytes.data(), count)) &&
-         read_byte_within(sequence_wait_ms_, bytes[count])) {
-    ++count;
-  }
-  const DecodedKey decoded = decoder_.decode(std::span(bytes.data(), count));
-  const std::size_t used = std::clamp<std::size_t>(decoded.length, 1, count);
-  kept_count_ = count - used;
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(used), kept_count_, kept_.begin());
-  return decoded.key;
+  // Known to be waiting; a terminal that hung up meanwhile still gives a key.
+  return take_key_from(input_, decoder_, sequence_wait_ms_).value_or(terminal_escape_key);
 }
 
 void TerminalKeyboard::discard_waiting() {
   tcflush(fd_, TCIFLUSH);
-  kept_count_ = 0;
+  input_.forget_kept();
 }
 
 console::KeyPress TerminalKeyboard::wait_key() {
   for (;;) {
     if (key_waiting()) return take_key();
     // 0: a termination signal is pending; no POLLIN: hung up or closed.
-    if ((wait_unless_terminated(fd_, POLLIN) & POLLIN) == 0) return escape_key;
+    if ((wait_unless_terminated(fd_, POLLIN) & POLLIN) == 0) return terminal_escape_key;
   }
 }
 

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "platform/terminal_keys.h"
@@ -59,11 +62,31 @@ void reapply_held_key_mode_now() noexcept;
 // read the terminal nor change its settings, or it is stopped.
 bool terminal_in_foreground(int fd) noexcept;
 
+// A terminal's input queue for the key reader. A byte given back goes back
+// into the terminal, so that the program that reads after this one finds
+// it; where the terminal will not take it (it is not this process's
+// controlling terminal, or the system forbids it), it is kept here instead,
+// ahead of the terminal's own bytes.
+class TerminalInput final : public KeyInput {
+ public:
+  explicit TerminalInput(int fd) : fd_(fd) {}
+
+  bool readable_within(int timeout_ms) const;
+  bool holds_bytes() const { return !kept_.empty(); }
+  std::optional<std::uint8_t> next_byte(int timeout_ms) override;
+  void give_back(std::span<const std::uint8_t> bytes) override;
+  // Drops the bytes kept here; the terminal's own are the caller's.
+  void forget_kept() { kept_.clear(); }
+
+ private:
+  int fd_;
+  std::vector<std::uint8_t> kept_;  // oldest first
+  bool terminal_refuses_ = false;
+};
+
 // The keys of a terminal in key mode (TerminalMode) as PC key presses. Only
-// the bytes of the key taken are read from the terminal; after the first
-// byte of a possible sequence the next one is waited for `sequence_wait` at
-// most. Bytes read past a key (only after a malformed sequence) are kept
-// for the next key.
+// the bytes of the key taken leave the terminal; after the first byte of a
+// possible sequence the next one is waited for `sequence_wait` at most.
 class TerminalKeyboard final : public console::Keyboard {
  public:
   TerminalKeyboard(int fd, KeyDecoder decoder,
@@ -79,14 +102,10 @@ class TerminalKeyboard final : public console::Keyboard {
   console::KeyPress wait_key() override;
 
  private:
-  bool readable_within(int timeout_ms) const;
-  bool read_byte_within(int timeout_ms, std::uint8_t& byte) const;
-
   int fd_;
+  TerminalInput input_;
   KeyDecoder decoder_;
   int sequence_wait_ms_;
-  std::array<std::uint8_t, KeyDecoder::max_key_length> kept_{};
-  std::size_t kept_count_ = 0;
 };
 
 }  // namespace arcdemo::platform

@@ -7,15 +7,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/keyboard.h"
+#include "console/pc_keys.h"
 
 namespace arcdemo::platform {
+
+// A PC key as a terminal can tell it. A terminal sends characters, not
+// keys: a character key comes without its scan code, and a key without a
+// character code (the cursor block's E0 ones too) as 0 and its scan code.
+constexpr console::KeyPress as_terminal_key(console::KeyPress key) {
+  if (key.character != 0 && key.character != 0xE0) return {key.character, 0};
+  return {0, key.scan};
+}
+inline constexpr console::KeyPress terminal_escape_key = as_terminal_key(console::escape_key);
 
 // Byte sequences of a terminal's keys, each with the PC key it stands for.
 class KeySequenceTable {
@@ -34,11 +45,21 @@ class KeySequenceTable {
   // Whether `bytes` is the beginning of a longer sequence of the table.
   bool is_proper_prefix(std::span<const std::uint8_t> bytes) const;
 
-  std::size_t size() const { return sequences_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::map<std::string, console::KeyPress, std::less<>> sequences_;
-  std::size_t longest_ = 0;
+  // The sequences as a tree of bytes: a look-up follows the input byte by
+  // byte and stops where no sequence goes on.
+  using Link = std::pair<std::uint8_t, std::size_t>;  // a byte and the node it leads to
+  struct Node {
+    std::optional<console::KeyPress> key;  // set where a sequence ends
+    std::vector<Link> next;                // sorted by byte
+  };
+  // The node after `node` for `byte`, or 0 (the root is never a child).
+  std::size_t child(std::size_t node, std::uint8_t byte) const;
+
+  std::vector<Node> nodes_{1};  // nodes_[0] is the root: no byte yet
+  std::size_t size_ = 0;
 };
 
 // Looks up a string capability of a terminal description ("kf1", "kcuu1",
@@ -91,8 +112,22 @@ class KeyDecoder {
   KeySequenceTable table_;
 };
 
-// The code page 437 byte of a Unicode character; nullopt when the code page
-// has no such character. Characters below 80h are their own code.
-std::optional<std::uint8_t> code_page_437_byte(char32_t character);
+// A terminal's input as the key reader sees it: bytes one at a time, and a
+// way to give back bytes that turned out to belong to the next key.
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  // The next byte, waited for `timeout_ms` at most; nullopt when none came.
+  virtual std::optional<std::uint8_t> next_byte(int timeout_ms) = 0;
+  // Puts `bytes` back in front of the input, in their order.
+  virtual void give_back(std::span<const std::uint8_t> bytes) = 0;
+};
+
+// Takes one key from `input`: its first byte at once, each further one
+// within `sequence_wait_ms` while the decoder wants more. A byte that only
+// showed where the key ends (after a malformed sequence) is given back, so
+// the input loses exactly the key's bytes. nullopt when no byte came.
+std::optional<console::KeyPress> take_key_from(KeyInput& input, const KeyDecoder& decoder,
+                                               int sequence_wait_ms);
 
 }  // namespace arcdemo::platform

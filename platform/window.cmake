@@ -16,5 +16,5 @@ target_include_directories(arcdemo_window PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 # SDL's headers are public because platform/sdl_keys.h names SDL's key types;
 # platform/sdl_window.h itself includes no SDL header.
 target_link_libraries(arcdemo_window
-  PUBLIC PkgConfig::ARCDEMO_SDL2
+  PUBLIC PkgConfig::ARCDEMO_SDL2 arcdemo_pc_keys
   PRIVATE PkgConfig::ARCDEMO_X11 arcdemo_warnings)

@@ -254,6 +254,14 @@ class TerminalTest(unittest.TestCase):
         self.assert_ended_after_sweep(process, 1)
         self.assertEqual(self.terminal.pending_input(), F1 + b"zz")
 
+    def test_a_malformed_ending_key_leaves_the_next_keys_in_the_terminal(self):
+        # A UTF-8 lead byte without its continuation: the reader has to look
+        # at the "z" to know the key ended before it.
+        self.terminal.type(b"\xc3zq")
+        process = self.start()
+        self.assert_ended_after_sweep(process, 1)
+        self.assertEqual(self.terminal.pending_input(), b"zq")
+
     def test_interrupt_signal_does_not_end_a_sweep(self):
         process = self.start()
         time.sleep(0.3)

@@ -232,6 +232,45 @@ TEST(KeyDecoder, AStreamOfKeysComesApartIntoItsKeys) {
   EXPECT_EQ(read_like_a_terminal_reader(made_up_decoder(), stream), expected);
 }
 
+// Bytes that are all there already, given back in front of the rest.
+class WaitingBytes final : public KeyInput {
+ public:
+  explicit WaitingBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::optional<std::uint8_t> next_byte(int) override {
+    if (bytes_.empty()) return std::nullopt;
+    const auto byte = static_cast<std::uint8_t>(bytes_.front());
+    bytes_.erase(0, 1);
+    return byte;
+  }
+  void give_back(std::span<const std::uint8_t> bytes) override {
+    bytes_.insert(bytes_.begin(), bytes.begin(), bytes.end());
+  }
+  const std::string& rest() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(KeyReader, TakesTheBytesOfTheKeyAndLeavesTheRest) {
+  const struct {
+    std::string_view bytes;
+    KeyPress key;
+    std::string_view rest;
+  } cases[] = {
+      {"\303zq", unmapped, "zq"},  // the "z" shows that the character ends early
+      {"\342\202A", unmapped, "A"},     {"\x1b\x01x", esc, "\x01x"}, {"\x1b[1\x03", esc, "\x03"},
+      {"\x1bO\x03", ext(0x18), "\x03"}, {"\001@x", chr(0x01), "@x"}, {"\303\251z", chr(0x82), "z"},
+      {"\x1b[Aq", ext(0x48), "q"},
+  };
+  for (const auto& c : cases) {
+    WaitingBytes input(c.bytes);
+    EXPECT_EQ(take_key_from(input, made_up_decoder(), 0), c.key) << visible(c.bytes);
+    EXPECT_EQ(input.rest(), c.rest) << visible(c.bytes);
+  }
+  WaitingBytes nothing("");
+  EXPECT_EQ(take_key_from(nothing, made_up_decoder(), 0), std::nullopt);
+}
+
 // Whatever the bytes: a key of 1..n bytes, never the Ctrl+Break key, and
 // the same key whether the reader stopped where the decoder said or the
 // decoder was handed more bytes at once.

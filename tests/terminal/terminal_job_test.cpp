@@ -87,6 +87,25 @@ TEST(TerminalJob, InterruptSignalChangesNothing) {
   expect_exit(job, 0);
 }
 
+TEST(TerminalJob, BytesReadPastAMalformedKeyGoBackIntoTheTerminal) {
+  Pty pty;
+  Job job(pty, [](int report) {
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+    send(report, "R");
+    send(report, report_of(keyboard.wait_key()));
+    return 0;
+  });
+  ASSERT_EQ(job.report(1), "R");
+  pty.type("\303zq");  // a UTF-8 lead byte without its continuation, then two keys
+  EXPECT_EQ(job.report(2), std::string("?\0", 2));
+  expect_exit(job, 0);
+  // Whoever reads next gets both letters, in their order.
+  pty.type("\n");
+  EXPECT_EQ(tests::read_for(pty.slave(), 3), "zq\n");
+}
+
 struct TerminationCase {
   int signal_number;
   bool program_checks;  // whether the program reaches a check of pending_termination()
