@@ -160,24 +160,30 @@ class WaitingPollTest(unittest.TestCase):
         self.terminal = harness.Terminal()
         self.addCleanup(self.terminal.close)
         self.before = self.terminal.settings()
-        read_end, self.held = os.pipe()
-        self.addCleanup(os.close, self.held)
+
+    def start(self):
+        """The program with a held pipe for standard input, once its poll
+        waits: (process, window id, the pipe's write end)."""
+        read_end, held = os.pipe()
+        self.addCleanup(os.close, held)
         env = harness.base_environment(**self.x.env())
-        self.process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL,
-                                           stdin=read_end)
+        process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL,
+                                      stdin=read_end)
         os.close(read_end)
-        self.addCleanup(lambda: self.process.poll() is None and self.process.kill())
-        self.window = self.x.find_window()
-        self.assertIsNotNone(self.window, "no window appeared")
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        window = self.x.find_window()
+        self.assertIsNotNone(window, "no window appeared")
         time.sleep(0.5)  # sweep 1 is drawn in well under that: the poll waits
-        self.assertIsNone(self.process.poll())
+        self.assertIsNone(process.poll())
+        return process, window, held
 
     def test_a_close_request_ends_the_run_within_a_second(self):
-        subprocess.run([CLOSE_WINDOW, self.window], env=harness.base_environment(**self.x.env()),
+        process, window, _ = self.start()
+        subprocess.run([CLOSE_WINDOW, window], env=harness.base_environment(**self.x.env()),
                        check=True)
         requested = time.monotonic()
         try:
-            status = self.process.wait(5)
+            status = process.wait(5)
         except subprocess.TimeoutExpired:
             self.fail("the close request was not handled while the poll waited")
         self.assertLess(time.monotonic() - requested, 1.0)
@@ -186,13 +192,18 @@ class WaitingPollTest(unittest.TestCase):
         self.assertEqual(self.terminal.read_output(0.1), b"")
 
     def test_termination_signals_end_it_in_order(self):
-        self.process.send_signal(signal.SIGTERM)
-        self.assertEqual(harness.wait(self.process, 10), -signal.SIGTERM)
-        self.assertFalse(self.x.window_exists(), "the window stayed after the end")
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number.name):
+                process, _, _ = self.start()
+                process.send_signal(number)
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertFalse(self.x.window_exists(), "the window stayed after the end")
+                self.assertEqual(self.terminal.settings(), self.before)
 
     def test_the_byte_when_it_comes_still_ends_the_run(self):
-        os.write(self.held, b"x")
-        self.assertEqual(harness.wait(self.process, 10), 0)
+        process, _, held = self.start()
+        os.write(held, b"x")
+        self.assertEqual(harness.wait(process, 10), 0)
 
 
 class TerminalTest(unittest.TestCase):
