@@ -6,6 +6,7 @@
 // that is gone. A job brought to the foreground has its keys again.
 
 #include <memory>
+#include <utility>
 
 #include "console/keyboard.h"
 #include "platform/terminal.h"
