@@ -421,7 +421,8 @@ class FaultTest(unittest.TestCase):
         self.addCleanup(x.stop)
         for closed in (0, 1, 2):
             with self.subTest(descriptor=closed):
-                env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="1000")
+                # Sweep 1 lasts long enough to look at the descriptor first.
+                env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="5000")
                 process = subprocess.Popen(
                     [harness.ARCDEMO], stdin=None if closed == 0 else subprocess.PIPE,
                     stdout=subprocess.DEVNULL if closed != 1 else None,
