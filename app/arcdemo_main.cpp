@@ -13,21 +13,29 @@
 #include "platform/posix_host.h"
 #include "platform/sdl_window.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
+#include "platform/window_wait.h"
 #include "platform/x11_connection.h"
 #include "run/program.h"
 #include "scene/scene.h"
 
 int main() {
   using namespace arcdemo;
-  platform::PosixHost host;
+  // Before anything opens a file.
+  const platform::ClosedStandardDescriptors closed = platform::fill_closed_standard_descriptors();
+  platform::PosixHost host(closed);
   platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);
-  const std::unique_ptr<platform::TerminalKeyboard> terminal_keys =
-      platform::standard_input_keyboard();
-  platform::MergedKeyboard keyboard(window, terminal_keys.get(),
-                                    [] { return platform::pending_termination() != 0; });
+  platform::WindowWait window_wait(window);
+  host.streams.look_after_while_waiting(&window_wait);
+  const std::unique_ptr<console::Keyboard> terminal_keys = platform::standard_input_keyboard();
+  // A prompt gives up its wait on a termination request, and in the
+  // background, where the terminal's keys cannot be read.
+  platform::MergedKeyboard keyboard(window, terminal_keys.get(), [] {
+    return platform::pending_termination() != 0 || platform::terminal_job_in_the_background();
+  });
 
   const auto hardware = numeric::make_hardware_engine();
   const auto software = numeric::make_software_engine();

@@ -16,7 +16,10 @@
 
 namespace arcdemo::console {
 
-enum class InputRead { byte, end_of_input, failed };
+// gave_way: the wait for the byte was ended from outside (the window was
+// closed meanwhile) and nothing was read; like a failed read it counts as a
+// key.
+enum class InputRead { byte, end_of_input, failed, gave_way };
 
 // Standard input and output.
 class StandardStreams {
@@ -31,7 +34,9 @@ class StandardStreams {
   virtual void write_output(std::span<const std::uint8_t> bytes) = 0;
   // Reads one byte of standard input, waiting as long as the source needs. A
   // read interrupted by a signal is retried, except while a termination
-  // request is pending: then it gives up with `failed`.
+  // request is pending: then it gives up with `failed`. The display's events
+  // go on being handled while it waits; a close request ends the wait with
+  // `gave_way`.
   virtual InputRead read_input_byte(std::uint8_t& byte) = 0;
 };
 

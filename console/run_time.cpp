@@ -29,6 +29,7 @@ Text RunTime::poll_key() {
     display_.show_now();
     if (host_.streams.read_input_byte(state_.input_byte) == InputRead::end_of_input) end_program();
     // A failed read counts as some bytes: the buffer keeps what it last held.
+    // So does a wait that gave way to a close request.
     return key_text(state_.input_byte, 0, false);
   }
   using LookAhead = RunTimeState::LookAhead;

@@ -83,13 +83,34 @@ ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup) {
   return parsed;
 }
 
+std::optional<std::string_view> process_environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 WindowSettings window_settings_from_environment(std::ostream& warnings) {
-  const auto parsed = parse_window_settings([](std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    return value ? std::optional<std::string_view>(value) : std::nullopt;
-  });
+  const auto parsed = parse_window_settings(process_environment);
   for (const auto& line : parsed.warnings) warnings << line << '\n';
   return parsed.settings;
+}
+
+std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,
+                                              const EnvironmentLookup& lookup) {
+  const auto named = [&](std::string_view variable) {
+    const auto value = lookup(variable);
+    return value && !value->empty();
+  };
+  const bool x11_display = named("DISPLAY");
+  const bool wayland_display = named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET");
+  std::vector<std::string> drivers;
+  for (const std::string& driver : compiled) {
+    if (same_name(driver, "x11") && !x11_display) continue;
+    if (same_name(driver, "wayland") && !wayland_display) continue;
+    if (same_name(driver, "offscreen") || same_name(driver, "dummy") || same_name(driver, "evdev"))
+      continue;
+    drivers.push_back(driver);
+  }
+  return drivers;
 }
 
 bool video_driver_shows_picture(std::string_view current_driver,

@@ -45,4 +45,15 @@ WindowSettings window_settings_from_environment(std::ostream& warnings);
 bool video_driver_shows_picture(std::string_view current_driver,
                                 std::optional<std::string_view> requested_drivers);
 
+// The video drivers for SDL to try when SDL_VIDEODRIVER names none: those of
+// `compiled` (SDL's own, in its order of preference) that can show a picture
+// here. X11 needs DISPLAY, Wayland WAYLAND_DISPLAY or WAYLAND_SOCKET (SDL's
+// Wayland probe complains on standard error when it finds none); the drivers
+// without picture are left out. Empty: no display can be reached.
+std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,
+                                              const EnvironmentLookup& lookup);
+
+// The process environment as an EnvironmentLookup.
+std::optional<std::string_view> process_environment(std::string_view name);
+
 }  // namespace arcdemo::platform

@@ -5,13 +5,16 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/foreground_keyboard.h"
 #include "platform/posix_io.h"
 #include "platform/terminal_keys.h"
 
 namespace arcdemo::platform {
 
-PosixStreams::PosixStreams()
-    : input_is_terminal_(stdin_is_terminal()), output_is_terminal_(stdout_is_terminal()) {
+PosixStreams::PosixStreams(ClosedStandardDescriptors closed)
+    : closed_(closed),
+      input_is_terminal_(stdin_is_terminal()),
+      output_is_terminal_(stdout_is_terminal()) {
   // From the first byte on, a write to a pipe whose reader has gone only
   // fails: the start-up may write the NO87 text before the run-time's
   // handlers are in place.
@@ -20,17 +23,20 @@ PosixStreams::PosixStreams()
 
 void PosixStreams::write_output(std::span<const std::uint8_t> bytes) {
   // Writing to standard output has no error path: a failed write is dropped.
-  static_cast<void>(write_stdout(bytes));
+  if (!closed_.output) static_cast<void>(write_stdout(bytes));
 }
 
 console::InputRead PosixStreams::read_input_byte(std::uint8_t& byte) {
-  const InputByte input = read_stdin_byte();
+  if (closed_.input) return console::InputRead::failed;
+  const InputByte input = read_stdin_byte(companion_);
   switch (input.result) {
     case InputResult::byte:
       byte = input.value;
       return console::InputRead::byte;
     case InputResult::end_of_input:
       return console::InputRead::end_of_input;
+    case InputResult::gave_way:
+      return console::InputRead::gave_way;
     case InputResult::failed:
     case InputResult::interrupted:
       break;
@@ -70,10 +76,16 @@ void SleepingPause::wait(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-std::unique_ptr<TerminalKeyboard> standard_input_keyboard() {
+std::unique_ptr<console::Keyboard> standard_input_keyboard() {
   if (!stdin_is_terminal()) return nullptr;
-  return std::make_unique<TerminalKeyboard>(STDIN_FILENO,
-                                            KeyDecoder(load_key_table(nullptr, STDIN_FILENO)));
+  return std::make_unique<ForegroundKeyboard>(
+      std::make_unique<TerminalKeyboard>(STDIN_FILENO,
+                                         KeyDecoder(load_key_table(nullptr, STDIN_FILENO))),
+      STDIN_FILENO);
+}
+
+bool terminal_job_in_the_background() {
+  return stdin_is_terminal() && !terminal_in_foreground(STDIN_FILENO);
 }
 
 }  // namespace arcdemo::platform

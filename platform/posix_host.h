@@ -6,21 +6,30 @@
 #include <memory>
 
 #include "console/host.h"
+#include "platform/posix_io.h"
 #include "platform/signals.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 
 namespace arcdemo::platform {
 
+// A stream that arrived closed (its descriptor now holds /dev/null) stays
+// closed to the program: its reads fail, its writes are dropped.
 class PosixStreams final : public console::StandardStreams {
  public:
-  PosixStreams();
+  explicit PosixStreams(ClosedStandardDescriptors closed = {});
 
   bool input_is_terminal() override { return input_is_terminal_; }
   bool output_is_terminal() override { return output_is_terminal_; }
   void write_output(std::span<const std::uint8_t> bytes) override;
   console::InputRead read_input_byte(std::uint8_t& byte) override;
 
+  // What the read looks after while it waits (the window); nullptr: none.
+  void look_after_while_waiting(WaitCompanion* companion) { companion_ = companion; }
+
  private:
+  ClosedStandardDescriptors closed_;
+  WaitCompanion* companion_ = nullptr;
   bool input_is_terminal_;
   bool output_is_terminal_;
 };
@@ -66,6 +75,8 @@ class SleepingPause final : public console::Pause {
 
 // Every service of this process.
 struct PosixHost {
+  explicit PosixHost(ClosedStandardDescriptors closed = {}) : streams(closed) {}
+
   PosixStreams streams;
   PosixEnvironment environment;
   PosixTerminalKeyMode key_mode{streams.input_is_terminal()};
@@ -75,7 +86,13 @@ struct PosixHost {
   console::Host services() { return {streams, environment, key_mode, signals, pause}; }
 };
 
-// The terminal's keys when standard input is a terminal; nullptr otherwise.
-std::unique_ptr<TerminalKeyboard> standard_input_keyboard();
+// The terminal's keys when standard input is a terminal, as long as the
+// process is in its foreground (platform/foreground_keyboard.h); nullptr
+// when standard input is no terminal.
+std::unique_ptr<console::Keyboard> standard_input_keyboard();
+
+// Whether standard input is a terminal whose foreground job is another
+// process group, now: the program must leave the terminal alone meanwhile.
+bool terminal_job_in_the_background();
 
 }  // namespace arcdemo::platform

@@ -14,6 +14,23 @@ enum class InputResult {
   end_of_input,  // the source has no more bytes
   failed,        // the read failed (a closed descriptor among others)
   interrupted,   // a termination signal arrived: see pending_termination()
+  gave_way,      // the companion of the wait asked for the end; nothing was read
+};
+
+// What a read looks after while it waits for its byte: the window, whose
+// events go on being handled meanwhile, so that it is redrawn and its close
+// button works.
+class WaitCompanion {
+ public:
+  virtual ~WaitCompanion() = default;
+
+  // Whether there is anything to look after now.
+  virtual bool active() = 0;
+  // The descriptor that becomes readable when there is something to handle
+  // (the display's connection), or -1 when none can be told.
+  virtual int descriptor() = 0;
+  // Handles what has arrived; true: the read is to give way.
+  virtual bool handle_events() = 0;
 };
 
 struct InputByte {
@@ -22,9 +39,10 @@ struct InputByte {
 };
 
 // Reads one byte, waiting as long as the source needs. Interruptions by
-// signals other than the termination signals are retried.
-InputByte read_byte(int fd);
-InputByte read_stdin_byte();
+// signals other than the termination signals are retried. With a
+// companion, its events are handled while the read waits, and once before.
+InputByte read_byte(int fd, WaitCompanion* companion = nullptr);
+InputByte read_stdin_byte(WaitCompanion* companion = nullptr);
 
 // Writes all bytes, continuing after interruptions and partial writes.
 // Gives false when a write failed (a closed pipe, a full disk, a closed

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -56,6 +57,13 @@ std::uint32_t argb(graphics::Rgb8 colour) {
 
 bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
   return mode.width_px == screen_width && mode.height_px == screen_height && mode.colours == 16;
+}
+
+// The video drivers the user named in SDL_VIDEODRIVER, if any.
+std::optional<std::string_view> user_requested_drivers() {
+  const auto requested = process_environment("SDL_VIDEODRIVER");
+  if (!requested || requested->empty()) return std::nullopt;
+  return requested;
 }
 
 }  // namespace
@@ -106,7 +114,26 @@ bool SdlWindow::State::start_video() {
   if (video_started) return true;
   // The program handles SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
+  // tries only those that can work here, so that no probe of a display that
+  // is not there writes to standard error.
+  if (!user_requested_drivers()) {
+    std::vector<std::string> compiled;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
+    std::string drivers;
+    for (const std::string& driver : video_drivers_to_try(compiled, process_environment)) {
+      drivers += (drivers.empty() ? "" : ",") + driver;
+    }
+    if (drivers.empty()) {
+      SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // The choice is this start's: the next one looks at the surroundings again.
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
   video_started = true;
   return true;
 }
@@ -117,9 +144,7 @@ bool SdlWindow::State::start_display() {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!video_driver_shows_picture(
-          driver, requested ? std::optional<std::string_view>(requested) : std::nullopt)) {
+  if (!video_driver_shows_picture(driver, user_requested_drivers())) {
     unavailable_reason = std::string("no display reached, only SDL's ") + driver + " driver";
   } else if (SDL_GetNumVideoDisplays() < 1) {
     unavailable_reason = "no display";
@@ -410,6 +435,18 @@ console::KeyPress SdlWindow::wait_key() {
 }
 
 bool SdlWindow::close_requested() const { return state_->close_was_requested; }
+
+bool SdlWindow::window_shown() const { return state_->shown; }
+
+int SdlWindow::display_descriptor() {
+  return state_->shown ? x11_connection_descriptor(state_->window) : -1;
+}
+
+bool SdlWindow::handle_display_events() {
+  State& s = *state_;
+  if (s.shown) s.refresh(Clock::now());
+  return s.close_was_requested;
+}
 
 const std::string& SdlWindow::unavailable_reason() const { return state_->unavailable_reason; }
 

@@ -66,6 +66,15 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
   // Whether the window's close button was used.
   bool close_requested() const;
 
+  // For a wait outside the window (a read of redirected input): the
+  // descriptor that becomes readable when the display has events for the
+  // window, -1 when none can be told or no window is shown; and the
+  // handling of those events (the picture redrawn where needed). The latter
+  // says whether the window's close button has been used.
+  bool window_shown() const;
+  int display_descriptor();
+  bool handle_display_events();
+
   // Why the last can_show() said no, in a few words; empty after a yes.
   const std::string& unavailable_reason() const;
 

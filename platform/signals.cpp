@@ -135,6 +135,10 @@ ProcessSignals::ProcessSignals(std::chrono::seconds grace) : saved_(std::make_un
 
 ProcessSignals::~ProcessSignals() {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    // The end puts the handlers back before the process exits; a Ctrl+C in
+    // that last moment must not turn the earned status into a death by
+    // SIGINT, so its ignoring handler stays until the exit.
+    if (handled_signals[i] == SIGINT) continue;
     sigaction(handled_signals[i], &saved_->previous[i], nullptr);
   }
   alarm(0);
@@ -145,6 +149,11 @@ ProcessSignals::~ProcessSignals() {
 int pending_termination() noexcept { return pending_signal; }
 
 short wait_unless_terminated(int fd, short events) noexcept {
+  pollfd request{fd, events, 0};
+  return wait_any_unless_terminated(std::span(&request, 1), -1) > 0 ? request.revents : 0;
+}
+
+int wait_any_unless_terminated(std::span<pollfd> requests, int timeout_ms) noexcept {
   // The termination signals stay blocked except inside ppoll, so one that
   // arrives between the look at pending_signal and the wait ends the wait.
   sigset_t termination{};
@@ -152,16 +161,18 @@ short wait_unless_terminated(int fd, short events) noexcept {
   sigemptyset(&termination);
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&termination, signal_number);
   pthread_sigmask(SIG_BLOCK, &termination, &previous);
-  short result = 0;
+  const timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+  int result = -1;
   while (pending_signal == 0) {
-    pollfd request{fd, events, 0};
-    const int ready = ppoll(&request, 1, nullptr, &previous);
-    if (ready > 0) {
-      result = request.revents;
+    const int ready =
+        ppoll(requests.data(), requests.size(), timeout_ms < 0 ? nullptr : &limit, &previous);
+    if (ready >= 0) {
+      result = ready;
       break;
     }
-    if (ready < 0 && errno != EINTR) {
-      result = POLLERR;
+    if (errno != EINTR) {
+      requests.front().revents = POLLERR;
+      result = 1;
       break;
     }
   }

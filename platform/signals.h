@@ -1,9 +1,10 @@
 #pragma once
 // How the process answers signals.
 //
-// SIGINT never interrupts the program: its handler returns at once (the
-// terminal's Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a
-// write to a closed pipe just fails.
+// SIGINT never interrupts the program, up to its very exit: its handler
+// returns at once and stays when the others are put back (the terminal's
+// Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a write to a
+// closed pipe just fails.
 //
 // SIGTERM, SIGHUP and SIGQUIT end the program in order. A handler cannot run
 // the program's end itself, so the work is split:
@@ -23,8 +24,11 @@
 // SIGTSTP puts the terminal's settings back before the process stops;
 // SIGCONT puts the key mode back in force unless a termination is pending.
 
+#include <poll.h>
+
 #include <chrono>
 #include <memory>
+#include <span>
 
 namespace arcdemo::platform {
 
@@ -33,7 +37,8 @@ class ProcessSignals {
  public:
   // Throws std::logic_error when another ProcessSignals is alive.
   explicit ProcessSignals(std::chrono::seconds grace = std::chrono::seconds{2});
-  // Puts back the dispositions found, stops the grace timer and forgets a
+  // Puts back the dispositions found, except SIGINT's: its ignoring handler
+  // stays until the process ends. Stops the grace timer and forgets a
   // pending termination: look at pending_termination() before.
   ~ProcessSignals();
   ProcessSignals(const ProcessSignals&) = delete;
@@ -51,6 +56,12 @@ int pending_termination() noexcept;
 // signal is pending, without a moment in which such a signal could arrive
 // unnoticed. The poll result flags, or 0 when a termination is pending.
 short wait_unless_terminated(int fd, short events) noexcept;
+
+// The same for several descriptors, for at most `timeout_ms` (-1: no
+// limit): the number of requests with flags in revents (a failed poll marks
+// the first POLLERR), 0 when the time ran out, -1 when a termination is
+// pending.
+int wait_any_unless_terminated(std::span<pollfd> requests, int timeout_ms) noexcept;
 
 // Ends the process the way the signal's default action does (after putting
 // a held terminal's settings back); exits with 128 + the number should the

@@ -15,6 +15,7 @@ add_library(arcdemo_terminal
   ${CMAKE_CURRENT_LIST_DIR}/posix_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/posix_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standard_descriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminfo_keys.cpp)

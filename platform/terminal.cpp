@@ -27,6 +27,11 @@ struct HeldTerminal {
 };
 HeldTerminal held_terminal;
 std::atomic<bool> terminal_held{false};
+// Held from the background, the terminal's settings are read when the
+// process first gets the foreground (by the SIGCONT handler; until then
+// there is nothing to put back), since the foreground job may change them
+// meanwhile.
+std::atomic<bool> settings_known{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read from signal handlers");
 
 termios key_mode_of(const termios& found) {
@@ -56,7 +61,7 @@ void restore_at_exit() { restore_held_terminal_now(); }
 }  // namespace
 
 void restore_held_terminal_now() noexcept {
-  if (!terminal_held.load()) return;
+  if (!terminal_held.load() || !settings_known.load()) return;
   const int saved_errno = errno;
   apply_settings(held_terminal.fd, held_terminal.found);
   errno = saved_errno;
@@ -65,7 +70,15 @@ void restore_held_terminal_now() noexcept {
 void reapply_held_key_mode_now() noexcept {
   if (!terminal_held.load()) return;
   const int saved_errno = errno;
-  apply_settings(held_terminal.fd, held_terminal.keys);
+  if (in_background(held_terminal.fd)) {
+    errno = saved_errno;
+    return;
+  }
+  if (!settings_known.load() && tcgetattr(held_terminal.fd, &held_terminal.found) == 0) {
+    held_terminal.keys = key_mode_of(held_terminal.found);
+    settings_known.store(true);
+  }
+  if (settings_known.load()) apply_settings(held_terminal.fd, held_terminal.keys);
   errno = saved_errno;
 }
 
@@ -75,10 +88,16 @@ std::unique_ptr<TerminalMode> TerminalMode::enter(int fd) {
   if (tcgetattr(fd, &found) != 0) return nullptr;
 
   held_terminal = HeldTerminal{fd, found, key_mode_of(found)};
+  // From the background the terminal is left alone until the foreground
+  // comes (reapply_held_key_mode_now()).
+  const bool background = in_background(fd);
+  settings_known.store(!background);
   terminal_held.store(true);
-  // TCSANOW: switching modes must not drop keys that were typed already.
   int result = 0;
-  while ((result = tcsetattr(fd, TCSANOW, &held_terminal.keys)) != 0 && errno == EINTR) {
+  // TCSANOW: switching modes must not drop keys that were typed already.
+  if (!background) {
+    while ((result = tcsetattr(fd, TCSANOW, &held_terminal.keys)) != 0 && errno == EINTR) {
+    }
   }
   if (result != 0) {
     terminal_held.store(false);
@@ -103,8 +122,10 @@ void TerminalMode::restore() {
   // Let go first, so that a handler running now cannot put the key mode
   // back after the settings found are in force.
   terminal_held.store(false);
-  apply_settings(fd_, held_terminal.found);
+  if (settings_known.load()) apply_settings(fd_, held_terminal.found);
 }
+
+bool terminal_in_foreground(int fd) noexcept { return !in_background(fd); }
 
 bool TerminalInput::readable_within(int timeout_ms) const {
   pollfd request{fd_, POLLIN, 0};

@@ -28,7 +28,9 @@ class TerminalMode {
  public:
   // Saves the settings of the terminal on `fd` and switches it into key
   // mode. nullptr when `fd` is no terminal, its settings cannot be read or
-  // changed, or another TerminalMode is held.
+  // changed, or another TerminalMode is held. From a background process
+  // group the terminal is only held: its settings are saved and key mode
+  // entered when the process is continued in the foreground.
   static std::unique_ptr<TerminalMode> enter(int fd);
 
   ~TerminalMode();  // restore()
@@ -54,6 +56,11 @@ class TerminalMode {
 void restore_held_terminal_now() noexcept;
 // Puts the key mode back in force, after the process was stopped and continued.
 void reapply_held_key_mode_now() noexcept;
+
+// Whether this process's group is the terminal's foreground group (or the
+// terminal has none to tell); a process in the background must neither
+// read the terminal nor change its settings, or it is stopped.
+bool terminal_in_foreground(int fd) noexcept;
 
 // A terminal's input queue for the key reader. A byte given back goes back
 // into the terminal, so that the program that reads after this one finds

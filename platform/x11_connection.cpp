@@ -1,5 +1,6 @@
 #include "platform/x11_connection.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -28,5 +29,15 @@ void set_display_lost_action(DisplayLostAction action) {
 }
 
 void watch_x11_connection() { XSetIOErrorHandler(on_connection_lost); }
+
+int x11_connection_descriptor(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return -1;
+  }
+  return ConnectionNumber(info.info.x11.display);
+}
 
 }  // namespace arcdemo::platform

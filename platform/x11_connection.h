@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct SDL_Window;
+
 namespace arcdemo::platform {
 
 using DisplayLostAction = std::function<void()>;
@@ -17,5 +19,9 @@ void set_display_lost_action(DisplayLostAction action);
 
 // Installs the handler into Xlib. Done by the window when SDL runs on X11.
 void watch_x11_connection();
+
+// The descriptor of the X connection that shows the window, or -1 when the
+// window is not on X11.
+int x11_connection_descriptor(SDL_Window* window);
 
 }  // namespace arcdemo::platform

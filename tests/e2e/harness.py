@@ -7,6 +7,7 @@ import pty
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import termios
 import time
@@ -107,6 +108,43 @@ def golden_rgb(sweeps, directory):
                           check=True).stdout
 
 
+STOPPED = 99
+
+# The leader of a job started in the background (Terminal.start_in_the_background).
+JOB_LEADER = f"""
+import os, signal, sys, time
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+foreground_after, argv = sys.argv[1], sys.argv[2:]
+job = os.fork()
+if job == 0:
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.setpgid(0, 0)
+    os.execvp(argv[0], argv)
+try:
+    os.setpgid(job, job)
+except OSError:
+    pass
+status = None
+if foreground_after:
+    deadline = time.monotonic() + float(foreground_after)
+    while status is None and time.monotonic() < deadline:
+        pid, found = os.waitpid(job, os.WNOHANG | os.WUNTRACED)
+        status = found if pid else None
+        time.sleep(0.02)
+    if status is None:
+        os.tcsetpgrp(0, job)
+        os.killpg(job, signal.SIGCONT)
+if status is None:
+    _, status = os.waitpid(job, os.WUNTRACED)
+os.tcsetpgrp(0, os.getpgrp())
+if os.WIFSTOPPED(status):
+    os.kill(job, signal.SIGKILL)
+    os.waitpid(job, 0)
+    sys.exit({STOPPED})
+sys.exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status))
+"""
+
+
 class Terminal:
     """A pseudo-terminal whose slave side is the program's controlling
     terminal, standard input, output and error."""
@@ -170,18 +208,38 @@ class Terminal:
         finally:
             termios.tcsetattr(self.slave, termios.TCSANOW, saved)
 
-    def start(self, argv, env, stderr=None):
+    def start(self, argv, env, stderr=None, stdin=None):
         """Starts the program on the terminal; its standard error goes to
-        `stderr` when given (SDL may chatter there)."""
+        `stderr` when given (SDL may chatter there), its standard input
+        comes from `stdin` when given."""
         slave = self.slave
 
         def become_session_leader():
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-        return subprocess.Popen(argv, stdin=slave, stdout=slave,
+        return subprocess.Popen(argv, stdin=slave if stdin is None else stdin, stdout=slave,
                                 stderr=slave if stderr is None else stderr, env=env,
                                 preexec_fn=become_session_leader)
+
+    def start_in_the_background(self, argv, env, foreground_after=None):
+        """Starts the program as a shell starts `argv &`: a leader that
+        keeps the terminal's foreground runs it in a process group of its
+        own. The leader's status is the program's (128 + the signal that
+        ended it); a program that is stopped is killed and the status is
+        STOPPED. With `foreground_after` seconds, the leader then brings the
+        job to the foreground as `fg` does, unless it was stopped or ended
+        before."""
+        slave = self.slave
+
+        def become_session_leader():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        return subprocess.Popen(
+            [sys.executable, "-c", JOB_LEADER, str(foreground_after or ""), *argv],
+            stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, env=env,
+            preexec_fn=become_session_leader)
 
     def close(self):
         for fd in (self.master, self.slave):

@@ -103,6 +103,109 @@ class WindowTest(unittest.TestCase):
             terminal.close()
 
 
+class BackgroundTest(unittest.TestCase):
+    """Started as `arcdemo &` from an interactive shell: the terminal is
+    the controlling one, but its foreground is another process group."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.terminal = harness.Terminal()
+        self.addCleanup(self.terminal.close)
+        self.before = self.terminal.settings()
+
+    def test_runs_to_its_end_in_the_window_and_leaves_the_terminal_alone(self):
+        leader = self.terminal.start_in_the_background(
+            [harness.ARCDEMO], harness.base_environment(**self.x.env()))
+        self.assertEqual(harness.wait(leader, 120), 0, f"{harness.STOPPED}: the job was stopped")
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertEqual(self.terminal.read_output(0.1), b"")
+
+    def test_brought_to_the_foreground_it_takes_the_terminals_keys(self):
+        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="1000")
+        leader = self.terminal.start_in_the_background([harness.ARCDEMO], env,
+                                                       foreground_after=1.5)
+        deadline = time.monotonic() + 20
+        while self.terminal.settings() == self.before and time.monotonic() < deadline:
+            if leader.poll() is not None:
+                self.fail(f"the job ended in the background with {leader.returncode}"
+                          f" ({harness.STOPPED}: stopped)")
+            time.sleep(0.05)
+        self.assertNotEqual(self.terminal.settings(), self.before, "no key mode in the foreground")
+        self.terminal.type(b"k")
+        self.assertEqual(harness.wait(leader, 20), 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+
+
+class WaitingPollTest(unittest.TestCase):
+    """Standard input a pipe that has not delivered, as with `(sleep 30) |
+    arcdemo`: after sweep 1 the poll waits for its byte, and the window's
+    events go on being handled meanwhile."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.terminal = harness.Terminal()
+        self.addCleanup(self.terminal.close)
+        self.before = self.terminal.settings()
+
+    def start(self):
+        """The program with a held pipe for standard input, once its poll
+        waits: (process, window id, the pipe's write end)."""
+        read_end, held = os.pipe()
+        self.addCleanup(os.close, held)
+        env = harness.base_environment(**self.x.env())
+        process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL,
+                                      stdin=read_end)
+        os.close(read_end)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        window = self.x.find_window()
+        self.assertIsNotNone(window, "no window appeared")
+        time.sleep(0.5)  # sweep 1 is drawn in well under that: the poll waits
+        self.assertIsNone(process.poll())
+        return process, window, held
+
+    def test_a_close_request_ends_the_run_within_a_second(self):
+        process, window, _ = self.start()
+        subprocess.run([CLOSE_WINDOW, window], env=harness.base_environment(**self.x.env()),
+                       check=True)
+        requested = time.monotonic()
+        try:
+            status = process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.fail("the close request was not handled while the poll waited")
+        self.assertLess(time.monotonic() - requested, 1.0)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertEqual(self.terminal.read_output(0.1), b"")
+
+    def test_termination_signals_end_it_in_order(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number.name):
+                process, _, _ = self.start()
+                process.send_signal(number)
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertFalse(self.x.window_exists(), "the window stayed after the end")
+                self.assertEqual(self.terminal.settings(), self.before)
+
+    def test_the_byte_when_it_comes_still_ends_the_run(self):
+        process, _, held = self.start()
+        os.write(held, b"x")
+        self.assertEqual(harness.wait(process, 10), 0)
+
+
 class TerminalTest(unittest.TestCase):
     """The program on a pseudo-terminal, drawing without a window on
     purpose (SDL's offscreen driver), paced so that sweeps can be told apart
@@ -206,6 +309,17 @@ class NoDisplayTest(unittest.TestCase):
         self.assertEqual(result.returncode, 255)
         self.assertRegex(result.stdout, b"^" + REPORT.pattern + b"$")
 
+    def test_standard_error_stays_quiet_and_standard_output_is_the_report(self):
+        # SDL's Wayland probe complains when there is no runtime directory.
+        env = harness.base_environment()
+        env.pop("XDG_RUNTIME_DIR", None)
+        result = subprocess.run([harness.ARCDEMO], stdin=subprocess.DEVNULL,
+                                capture_output=True, env=env, timeout=30)
+        self.assertEqual(result.returncode, 255)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stdout, b"\r\nIllegal function call in module ARCDEMO  "
+                                        b"at address 1C5A:0017\r\n")
+
     def test_report_on_the_terminal_prompts_and_one_key_ends_it(self):
         terminal = harness.Terminal()
         try:
@@ -298,6 +412,33 @@ class FaultTest(unittest.TestCase):
                                 stderr=subprocess.PIPE, env=env, timeout=60)
         os.close(write_end)
         self.assertEqual(result.returncode, 255, "a broken pipe must not end the program")
+
+    def test_standard_descriptors_that_arrive_closed_under_a_display(self):
+        # Each closed one holds /dev/null while the window is open, never the
+        # display's connection. A closed input is a failed read: the run ends
+        # after sweep 1; otherwise the end of the held input ends it.
+        x = harness.XServer()
+        self.addCleanup(x.stop)
+        for closed in (0, 1, 2):
+            with self.subTest(descriptor=closed):
+                # Sweep 1 lasts long enough to look at the descriptor first.
+                env = harness.base_environment(**x.env(), ARCDEMO_SWEEP_MS="5000")
+                process = subprocess.Popen(
+                    [harness.ARCDEMO], stdin=None if closed == 0 else subprocess.PIPE,
+                    stdout=subprocess.DEVNULL if closed != 1 else None,
+                    stderr=subprocess.DEVNULL if closed != 2 else None, env=env,
+                    preexec_fn=lambda: os.close(closed))
+                try:
+                    self.assertIsNotNone(x.find_window(), "no window appeared")
+                    held = os.readlink(f"/proc/{process.pid}/fd/{closed}")
+                    if process.stdin:
+                        process.stdin.close()
+                    self.assertEqual(harness.wait(process, 20), 0)
+                    self.assertEqual(held, "/dev/null")
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
 
     def test_closed_standard_input_counts_as_a_failed_read(self):
         def close_stdin():

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,66 @@ int stdin_result_in_child(const std::function<void()>& prepare) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A window stand-in: its "connection" is a pipe; each byte there is an
+// event, and 'c' is a close request.
+class FakeWindow final : public WaitCompanion {
+ public:
+  explicit FakeWindow(int connection) : connection_(connection) {}
+  bool active() override { return true; }
+  int descriptor() override { return connection_; }
+  bool handle_events() override {
+    ++handled;
+    pollfd request{connection_, POLLIN, 0};
+    char event = 0;
+    while (poll(&request, 1, 0) > 0 && read(connection_, &event, 1) == 1) {
+      if (event == 'c') close_requested = true;
+    }
+    return close_requested;
+  }
+  int handled = 0;
+  bool close_requested = false;
+
+ private:
+  int connection_;
+};
+
+TEST(ReadByte, TheWindowIsLookedAfterWhileTheReadWaits) {
+  Pipe input;
+  Pipe connection;
+  FakeWindow window(connection.read_end);
+  std::thread later([&] {
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(write(connection.write_end, "e", 1), 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(write(input.write_end, "x", 1), 1);
+  });
+  EXPECT_TRUE(same(read_byte(input.read_end, &window), {InputResult::byte, 'x'}));
+  later.join();
+  EXPECT_GE(window.handled, 2) << "the event was not handled while the read waited";
+}
+
+TEST(ReadByte, ACloseRequestEndsTheWaitWithNothingRead) {
+  Pipe input;
+  Pipe connection;
+  FakeWindow window(connection.read_end);
+  std::thread later([&] {
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(write(connection.write_end, "c", 1), 1);
+    // Should the close go unnoticed, this ends the wait rather than the test.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(write(input.write_end, "y", 1), 1);
+  });
+  EXPECT_EQ(read_byte(input.read_end, &window).result, InputResult::gave_way);
+  later.join();
+
+  // With a byte waiting, a close asked for before still comes first, and
+  // the byte stays.
+  Pipe waiting;
+  ASSERT_EQ(write(waiting.write_end, "z", 1), 1);
+  EXPECT_EQ(read_byte(waiting.read_end, &window).result, InputResult::gave_way);
+  EXPECT_TRUE(same(read_byte(waiting.read_end), {InputResult::byte, 'z'}));
 }
 
 TEST(ReadStdinByte, ClosedOrEmptyStandardInput) {

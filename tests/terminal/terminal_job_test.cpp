@@ -206,6 +206,29 @@ TEST(TerminalJob, StopRestoresTheTerminalAndContinueTakesItBack) {
   expect_exit(job, 0);
 }
 
+TEST(TerminalJob, HeldFromTheBackgroundTheTerminalIsLeftAlone) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    // The job stays in the foreground; a process of its own group is in
+    // the background, as a job started with & is.
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      const auto mode = TerminalMode::enter(STDIN_FILENO);
+      _exit(mode == nullptr ? 10 : 0);
+    }
+    int status = 0;
+    waitpid(background, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) kill(background, SIGKILL);
+    send(report, describe(status));
+    return 0;
+  });
+  EXPECT_EQ(job.report(13), "exited with 0");
+  expect_exit(job, 0);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
 TEST(TerminalJob, ExitWithoutTheProgramsEndStillRestores) {
   Pty pty;
   const termios found = pty.settings();

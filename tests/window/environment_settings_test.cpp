@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace arcdemo::platform {
 namespace {
@@ -98,6 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                     DriverCase{"offscreen", "x11,offscreen", true},
                     DriverCase{"offscreen", "x11, offscreen", true},
                     DriverCase{"offscreen", "offscreenx", false}));
+
+struct SurroundingsCase {
+  std::map<std::string, std::string, std::less<>> environment;
+  std::vector<std::string> expected;
+};
+
+class DriversToTry : public testing::TestWithParam<SurroundingsCase> {};
+
+TEST_P(DriversToTry, AreThoseThatCanShowAPictureHereInSdlsOrder) {
+  const SurroundingsCase& c = GetParam();
+  const std::vector<std::string> compiled{"x11",       "wayland", "KMSDRM",
+                                          "offscreen", "dummy",   "evdev"};
+  const auto tried = video_drivers_to_try(compiled, [&](std::string_view name) {
+    const auto found = c.environment.find(name);
+    return found == c.environment.end() ? std::nullopt
+                                        : std::optional<std::string_view>(found->second);
+  });
+  EXPECT_EQ(tried, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surroundings, DriversToTry,
+    testing::Values(SurroundingsCase{{}, {"KMSDRM"}},
+                    SurroundingsCase{{{"DISPLAY", ":0"}}, {"x11", "KMSDRM"}},
+                    SurroundingsCase{{{"DISPLAY", ""}}, {"KMSDRM"}},
+                    SurroundingsCase{{{"WAYLAND_DISPLAY", "wayland-0"}}, {"wayland", "KMSDRM"}},
+                    SurroundingsCase{{{"WAYLAND_SOCKET", "5"}}, {"wayland", "KMSDRM"}},
+                    SurroundingsCase{{{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "w"}},
+                                     {"x11", "wayland", "KMSDRM"}}));
 
 }  // namespace
 }  // namespace arcdemo::platform
