@@ -4,7 +4,7 @@
 // Each test draws its cases from a fixed seed. For a longer run by hand,
 // ARCDEMO_DIFF_ITERATIONS sets the number of cases per operation and control
 // word and ARCDEMO_DIFF_SEED another seed:
-//   ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7 ./soft_engine_tests
+//   ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7 ./soft_engine_test
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/case_name.h"
+
 namespace arcdemo::platform {
 namespace {
 
@@ -23,7 +25,7 @@ ParsedWindowSettings parse(const std::map<std::string, std::string, std::less<>>
   });
 }
 
-class WindowSettingsFromEnvironment : public testing::TestWithParam<SettingsCase> {};
+class WindowSettingsFromEnvironment : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(WindowSettingsFromEnvironment, TakesGoodValuesAndWarnsOfOthers) {
   const SettingsCase& c = GetParam();
@@ -34,7 +36,7 @@ TEST_P(WindowSettingsFromEnvironment, TakesGoodValuesAndWarnsOfOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowSettingsFromEnvironment,
-    testing::Values(
+    ::testing::Values(
         SettingsCase{{}, {}, 0},
         // Set but empty counts as unset.
         SettingsCase{
@@ -61,7 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             {{"ARCDEMO_SCALE", "3"}, {"ARCDEMO_FULLSCREEN", "2"}, {"ARCDEMO_SWEEP_MS", "40"}},
             {.scale = 3, .fullscreen = false, .sweep_ms = 40},
-            1}));
+            1}),
+    [](const ::testing::TestParamInfo<SettingsCase>& param_info) {
+      // ARCDEMO_SCALE=2x is SCALE_2x; no variable set is unset.
+      std::string name;
+      for (const auto& [variable, value] : param_info.param.environment) {
+        if (!name.empty()) name += "_";
+        name += variable.substr(std::string_view("ARCDEMO_").size()) + "_" +
+                arcdemo::testing::case_name(value);
+      }
+      return name.empty() ? std::string("unset") : name;
+    });
 
 TEST(WindowSettingsWarning, IsOneLineNamingTheVariableAndItsValue) {
   const ParsedWindowSettings parsed = parse({{"ARCDEMO_SCALE", "huge"}});
@@ -78,7 +90,7 @@ struct DriverCase {
   bool shows_picture;
 };
 
-class VideoDriver : public testing::TestWithParam<DriverCase> {};
+class VideoDriver : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(VideoDriver, CountsADriverWithoutPictureOnlyWhenAskedFor) {
   const DriverCase& c = GetParam();
@@ -88,7 +100,7 @@ TEST_P(VideoDriver, CountsADriverWithoutPictureOnlyWhenAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, VideoDriver,
-    testing::Values(DriverCase{"x11", std::nullopt, true}, DriverCase{"wayland", "x11", true},
+    ::testing::Values(DriverCase{"x11", std::nullopt, true}, DriverCase{"wayland", "x11", true},
                     DriverCase{"kmsdrm", std::nullopt, true},
                     // SDL's own fallback when it reached no display.
                     DriverCase{"offscreen", std::nullopt, false},
@@ -97,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DriverCase{"offscreen", "offscreen", true}, DriverCase{"dummy", "DUMMY", true},
                     DriverCase{"offscreen", "x11,offscreen", true},
                     DriverCase{"offscreen", "x11, offscreen", true},
-                    DriverCase{"offscreen", "offscreenx", false}));
+                    DriverCase{"offscreen", "offscreenx", false}),
+    [](const ::testing::TestParamInfo<DriverCase>& param_info) {
+      const DriverCase& c = param_info.param;
+      return c.current + (c.requested ? "_asked_" + arcdemo::testing::case_name(*c.requested) : "");
+    });
 
 }  // namespace
 }  // namespace arcdemo::platform
