@@ -91,7 +91,7 @@ class MemoryHost final : public console::StandardStreams,
     raised_signal_ = signal;
   }
   void wait(std::chrono::milliseconds duration) override {
-    log("pause");
+    log("wait");
     paused_ += duration;
     if (pause_callback_) pause_callback_();
   }

@@ -70,7 +70,7 @@ TEST_F(ErrorReport, PromptDropsEarlierKeysAndTakesOneKey) {
   EXPECT_EQ(keyboard.keys_left(), 0u);
   EXPECT_GT(host.paused().count(), 0);
   EXPECT_EQ(journal,
-            (std::vector<std::string>{"pause", "discard_waiting", "wait_key", "discard_waiting"}));
+            (std::vector<std::string>{"wait", "discard_waiting", "wait_key", "discard_waiting"}));
 }
 
 TEST_F(ErrorReport, NoPromptUnlessBothInputAndOutputAreTheConsole) {

@@ -44,7 +44,7 @@ TEST(End, AfterAnErrorPromptsBeforeGivingTheTerminalBack) {
   // The report resets the arithmetic; the refused mode leaves no screen to
   // give back.
   EXPECT_EQ(run.journal,
-            joined(start_up, {"reset", "pause", "discard_waiting", "wait_key", "discard_waiting",
+            joined(start_up, {"reset", "wait", "discard_waiting", "wait_key", "discard_waiting",
                               "restore_terminal_settings", "restore_handlers", "shut_down"}));
 }
 
