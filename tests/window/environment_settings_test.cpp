@@ -11,6 +11,9 @@
 namespace arcdemo::platform {
 namespace {
 
+// GoogleTest's, not arcdemo::testing (tests/support) that case_name.h declares.
+namespace testing = ::testing;
+
 struct SettingsCase {
   std::map<std::string, std::string, std::less<>> environment;
   WindowSettings expected;
@@ -25,7 +28,7 @@ ParsedWindowSettings parse(const std::map<std::string, std::string, std::less<>>
   });
 }
 
-class WindowSettingsFromEnvironment : public ::testing::TestWithParam<SettingsCase> {};
+class WindowSettingsFromEnvironment : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(WindowSettingsFromEnvironment, TakesGoodValuesAndWarnsOfOthers) {
   const SettingsCase& c = GetParam();
@@ -36,7 +39,7 @@ TEST_P(WindowSettingsFromEnvironment, TakesGoodValuesAndWarnsOfOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowSettingsFromEnvironment,
-    ::testing::Values(
+    testing::Values(
         SettingsCase{{}, {}, 0},
         // Set but empty counts as unset.
         SettingsCase{
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"ARCDEMO_SCALE", "3"}, {"ARCDEMO_FULLSCREEN", "2"}, {"ARCDEMO_SWEEP_MS", "40"}},
             {.scale = 3, .fullscreen = false, .sweep_ms = 40},
             1}),
-    [](const ::testing::TestParamInfo<SettingsCase>& param_info) {
+    [](const testing::TestParamInfo<SettingsCase>& param_info) {
       // ARCDEMO_SCALE=2x is SCALE_2x; no variable set is unset.
       std::string name;
       for (const auto& [variable, value] : param_info.param.environment) {
@@ -90,7 +93,7 @@ struct DriverCase {
   bool shows_picture;
 };
 
-class VideoDriver : public ::testing::TestWithParam<DriverCase> {};
+class VideoDriver : public testing::TestWithParam<DriverCase> {};
 
 TEST_P(VideoDriver, CountsADriverWithoutPictureOnlyWhenAskedFor) {
   const DriverCase& c = GetParam();
@@ -100,7 +103,7 @@ TEST_P(VideoDriver, CountsADriverWithoutPictureOnlyWhenAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, VideoDriver,
-    ::testing::Values(DriverCase{"x11", std::nullopt, true}, DriverCase{"wayland", "x11", true},
+    testing::Values(DriverCase{"x11", std::nullopt, true}, DriverCase{"wayland", "x11", true},
                     DriverCase{"kmsdrm", std::nullopt, true},
                     // SDL's own fallback when it reached no display.
                     DriverCase{"offscreen", std::nullopt, false},
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DriverCase{"offscreen", "x11,offscreen", true},
                     DriverCase{"offscreen", "x11, offscreen", true},
                     DriverCase{"offscreen", "offscreenx", false}),
-    [](const ::testing::TestParamInfo<DriverCase>& param_info) {
+    [](const testing::TestParamInfo<DriverCase>& param_info) {
       const DriverCase& c = param_info.param;
       return c.current + (c.requested ? "_asked_" + arcdemo::testing::case_name(*c.requested) : "");
     });
