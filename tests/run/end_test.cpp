@@ -65,7 +65,7 @@ TEST(End, TerminationSignalEndsInOrderAtThePollThenIsRaisedAgain) {
 TEST(End, SignalDuringThePromptIsRaisedAfterTheEnd) {
   JournalRun run;
   run.display.available = false;
-  run.host.on_pause([&] { run.host.request_termination(1); });
+  run.host.on_wait([&] { run.host.request_termination(1); });
   EXPECT_EQ(run.run(), 255);
   EXPECT_EQ(run.program->end().signal, 1);
   EXPECT_EQ(run.journal.back(), "raise_termination_signal 1");
