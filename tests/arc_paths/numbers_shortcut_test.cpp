@@ -25,17 +25,6 @@ using numeric::Extended;
 using numeric::Rounding;
 using numeric::Single;
 
-// A result as bits plus the error code (0: none).
-struct Outcome {
-  ResultBits value;
-  int error = 0;
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-template <typename Value>
-Outcome of(Value value) {
-  return {bits_of_result(value), 0};
-}
 
 class NumbersShortcuts : public ::testing::Test {
  protected:
@@ -44,11 +33,7 @@ class NumbersShortcuts : public ::testing::Test {
   // Numbers' answer.
   template <typename F>
   static Outcome through_numbers(F&& f) {
-    try {
-      return of(f());
-    } catch (const RaisedError& raised) {
-      return {{}, raised.code};
-    }
+    return outcome_of(std::forward<F>(f));
   }
 
   // The unit's answer, with its flags turned into the error that the
@@ -58,7 +43,7 @@ class NumbersShortcuts : public ::testing::Test {
     engine->take_flags();
     const auto value = f();
     const unsigned unmasked = engine->take_flags() & ~engine->control_word() & 0x3Fu;
-    Outcome outcome = of(value);
+    Outcome outcome = outcome_of_value(value);
     if ((unmasked & numeric::flag_divide_by_zero) != 0 && (unmasked & numeric::flag_invalid) == 0) {
       return {{}, numeric::error::division_by_zero};
     }
