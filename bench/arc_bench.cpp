@@ -21,6 +21,7 @@
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
 #include "run/program.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -29,17 +30,8 @@ using numeric::Single;
 using numeric::single_from_bits;
 
 constexpr int arcs_per_scene = 75360;
-constexpr std::uint64_t scene_checksum = 0x01304653acd885d1ull;
-
-// FNV-1a over the colour indexes, row by row.
-std::uint64_t checksum(const graphics::FrameBuffer& frame) {
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  for (const auto pixel : frame.pixels) {
-    hash ^= pixel;
-    hash *= 0x100000001B3ull;
-  }
-  return hash;
-}
+using testing::checksum;
+constexpr std::uint64_t scene_checksum = testing::final_picture_checksum;
 
 // One whole run with no key; returns the program for a look at its picture.
 std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {

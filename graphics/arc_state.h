@@ -127,6 +127,10 @@ class OctantYCache {
 };
 
 struct ArcState {
+  // A choice made once for the run rather than state that drawing changes.
+  // It is kept here only because run::Program chooses it before start-up
+  // has made the Screen; it would sit better on the Screen, handed over by
+  // the Program when it makes one.
   ArcPath path = ArcPath::fast;
   // Sines and cosines of limit angles evaluated so far, on either path: at
   // most two per call, and none for a whole figure.

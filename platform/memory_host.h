@@ -40,15 +40,16 @@ class MemoryHost final : public console::StandardStreams,
   void set_machine_facts(const console::MachineFacts& facts) { machine_facts_ = facts; }
   // A termination signal arrives now.
   void request_termination(int signal) { pending_signal_ = signal; }
-  // Runs during each pause: keys typed meanwhile.
-  void on_pause(std::function<void()> callback) { pause_callback_ = std::move(callback); }
+  // Runs during each wait: keys typed meanwhile.
+  void on_wait(std::function<void()> callback) { wait_callback_ = std::move(callback); }
   void log_calls_to(Journal& journal) { journal_ = &journal; }
 
   const std::string& output() const { return output_; }
   bool in_key_mode() const { return key_mode_; }
   bool handlers_installed() const { return handlers_installed_; }
   int raised_signal() const { return raised_signal_; }
-  std::chrono::milliseconds paused() const { return paused_; }
+  // The time waited so far, all waits together.
+  std::chrono::milliseconds waited() const { return waited_; }
 
   bool input_is_terminal() override { return input_console_; }
   bool output_is_terminal() override { return output_console_; }
@@ -91,9 +92,9 @@ class MemoryHost final : public console::StandardStreams,
     raised_signal_ = signal;
   }
   void wait(std::chrono::milliseconds duration) override {
-    log("pause");
-    paused_ += duration;
-    if (pause_callback_) pause_callback_();
+    log("wait");
+    waited_ += duration;
+    if (wait_callback_) wait_callback_();
   }
 
  private:
@@ -114,8 +115,8 @@ class MemoryHost final : public console::StandardStreams,
   bool handlers_installed_ = false;
   int pending_signal_ = 0;
   int raised_signal_ = 0;
-  std::chrono::milliseconds paused_{0};
-  std::function<void()> pause_callback_;
+  std::chrono::milliseconds waited_{0};
+  std::function<void()> wait_callback_;
   Journal* journal_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/pc_keys.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 #include "platform/gif_writer.h"
@@ -96,7 +97,7 @@ PictureResult take_picture(const PictureRequest& request) {
   taker->watch(program->graphics());
   // The run stops at the poll after the chosen sweep (after sweep 1 for the
   // dots alone); after sweep 120 it ends by itself.
-  keyboard.press_at_poll(request.sweeps == 0 ? 1 : request.sweeps, {0x0D, 0x1C});
+  keyboard.press_at_poll(request.sweeps == 0 ? 1 : request.sweeps, console::enter_key);
   keyboard.on_poll([&taker](int poll) { taker->at_poll(poll); });
 
   program->start_program();

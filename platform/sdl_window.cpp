@@ -55,8 +55,15 @@ std::uint32_t argb(graphics::Rgb8 colour) {
          std::uint32_t{colour.b};
 }
 
+// The window shows the one screen mode the program draws in.
+constexpr const graphics::ModeDescriptor& shown_mode = graphics::mode_12;
+static_assert(std::tuple_size_v<graphics::Palette> == shown_mode.colours);
+// A pixel's colour index keeps the bits of the highest colour.
+constexpr std::uint8_t colour_bits = shown_mode.highest_colour;
+
 bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
-  return mode.width_px == screen_width && mode.height_px == screen_height && mode.colours == 16;
+  return mode.width_px == shown_mode.width_px && mode.height_px == shown_mode.height_px &&
+         mode.colours == shown_mode.colours;
 }
 
 // The video drivers the user named in SDL_VIDEODRIVER, if any.
@@ -97,7 +104,7 @@ struct SdlWindow::State {
   bool shown = false;
 
   const graphics::FrameBuffer* frame_buffer = nullptr;
-  std::array<std::uint32_t, 16> colours{};
+  std::array<std::uint32_t, shown_mode.colours> colours{};
   graphics::Rgb8 border{0, 0, 0};
   bool picture_changed = false;  // the frame buffer was written since the last upload
   bool window_damaged = false;   // resized or uncovered: draw again
@@ -278,7 +285,7 @@ void SdlWindow::State::upload_picture() {
   for (int y = 0; y < screen_height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels) +
                                                  static_cast<std::ptrdiff_t>(y) * pitch_bytes);
-    for (int x = 0; x < screen_width; ++x) row[x] = colours[*source++ & 0x0FU];
+    for (int x = 0; x < screen_width; ++x) row[x] = colours[*source++ & colour_bits];
   }
   SDL_UnlockTexture(texture);
   picture_changed = false;
@@ -362,7 +369,7 @@ void SdlWindow::load_palette(const graphics::Palette& palette, graphics::ColourI
   State& s = *state_;
   for (std::size_t i = 0; i < palette.size(); ++i)
     s.colours[i] = argb(graphics::to_8_bit(palette[i]));
-  s.border = graphics::to_8_bit(palette[border & 0x0FU]);
+  s.border = graphics::to_8_bit(palette[border & colour_bits]);
   s.picture_changed = true;
   s.window_damaged = true;
 }

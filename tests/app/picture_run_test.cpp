@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/picture_run.h"
-#include "tests/support/run_fixture.h"
+#include "tests/support/golden.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -21,11 +21,11 @@ TEST(PictureRun, TakesThePictureAfterTheChosenSweepOnEitherArithmetic) {
     std::uint64_t checksum;
   };
   const Case cases[] = {
-      {120, ArithmeticChoice::as_the_program_chooses, {}, 0x01304653acd885d1ull},
-      {1, ArithmeticChoice::as_the_program_chooses, {"NO87="}, 0x21bafb3d48adabbdull},
-      {1, ArithmeticChoice::software, {}, 0x21bafb3d48adabbdull},
+      {120, ArithmeticChoice::as_the_program_chooses, {}, final_picture_checksum},
+      {1, ArithmeticChoice::as_the_program_chooses, {"NO87="}, sweep_1_picture_checksum},
+      {1, ArithmeticChoice::software, {}, sweep_1_picture_checksum},
       // The choice overrides NO87.
-      {1, ArithmeticChoice::hardware, {"NO87=x"}, 0x21bafb3d48adabbdull},
+      {1, ArithmeticChoice::hardware, {"NO87=x"}, sweep_1_picture_checksum},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("sweeps " + std::to_string(c.sweeps));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/mode.h"
-#include "tests/support/run_fixture.h"
+#include "tests/support/golden.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -91,9 +91,9 @@ TEST_F(RenderTest, PicturesMatchTheGoldenChecksums) {
     std::uint64_t checksum;
   };
   const Case cases[] = {
-      {"", 1, 0x01304653acd885d1ull},
-      {"--sweeps 1", 1, 0x21bafb3d48adabbdull},
-      {"--sweeps 1 --scale 3", 3, 0x21bafb3d48adabbdull},
+      {"", 1, final_picture_checksum},
+      {"--sweeps 1", 1, sweep_1_picture_checksum},
+      {"--sweeps 1 --scale 3", 3, sweep_1_picture_checksum},
   };
   for (const Case& c : cases) {
     const fs::path output = directory / "picture.png";
@@ -212,8 +212,8 @@ TEST_F(RenderTest, GifHoldsTheDotsAndEverySweepEndingOnThePicture) {
   ASSERT_EQ(animation.frames, 121);
   EXPECT_TRUE(animation.loops);
   EXPECT_EQ(animation.delays_cs.front(), 5);
-  EXPECT_EQ(animation.checksums[1], 0x21bafb3d48adabbdull);
-  EXPECT_EQ(animation.checksums.back(), 0x01304653acd885d1ull);
+  EXPECT_EQ(animation.checksums[1], sweep_1_picture_checksum);
+  EXPECT_EQ(animation.checksums.back(), final_picture_checksum);
   EXPECT_EQ(animation.checksums.back(), checksum(indexes_of(read_png(png), 1)));
 
   // --gif alone writes no PNG; --sweeps bounds the frames.

@@ -176,10 +176,7 @@ TEST_F(ArcCalls, EdgesOfLimitsAndRadii) {
 // Sines and cosines that one call evaluates on a screen, whatever it raises.
 std::uint64_t sines_and_cosines_of(graphics::Screen& screen, const ArcCase& c) {
   const std::uint64_t before = screen.state().arcs.sines_and_cosines;
-  try {
-    graphics::draw_arc(screen, c.x, c.y, c.radius, c.colour, c.options);
-  } catch (const RaisedError&) {
-  }
+  error_of([&] { graphics::draw_arc(screen, c.x, c.y, c.radius, c.colour, c.options); });
   return screen.state().arcs.sines_and_cosines - before;
 }
 

@@ -12,7 +12,7 @@
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
-#include "tests/support/raised_error.h"
+#include "tests/support/result_bits.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -23,19 +23,9 @@ class SingleToInt16 : public ::testing::Test {
  protected:
   SingleToInt16() { numbers.reset_arithmetic(); }
 
-  // The value, or the error code offset below the int16 range.
-  template <typename F>
-  static int outcome(F&& f) {
-    try {
-      return f();
-    } catch (const RaisedError& raised) {
-      return -100000 - raised.code;
-    }
-  }
-
   void expect_as_unit(Single value) {
-    const int shortcut = outcome([&] { return numbers.single_to_int16(value); });
-    const int unit = outcome([&] { return numbers.to_int16(numbers.widen(value)); });
+    const Outcome shortcut = outcome_of([&] { return numbers.single_to_int16(value); });
+    const Outcome unit = outcome_of([&] { return numbers.to_int16(numbers.widen(value)); });
     ASSERT_EQ(shortcut, unit) << "value " << value << " bits " << std::hex
                               << numeric::bits_of(value);
   }

@@ -16,6 +16,7 @@
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
 #include "tests/support/raised_error.h"
+#include "tests/support/result_bits.h"
 
 namespace arcdemo::testing {
 namespace {
@@ -24,19 +25,6 @@ using numeric::Extended;
 using numeric::Rounding;
 using numeric::Single;
 
-// A result as bits plus the error code (0: none).
-struct Outcome {
-  std::uint64_t bits = 0;
-  std::uint16_t high = 0;
-  int error = 0;
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-Outcome of(Extended e) { return {e.significand, e.sign_exponent, 0}; }
-Outcome of(Single v) { return {numeric::bits_of(v), 0, 0}; }
-Outcome of(double v) { return {std::bit_cast<std::uint64_t>(v), 0, 0}; }
-Outcome of(std::int16_t v) { return {static_cast<std::uint16_t>(v), 0, 0}; }
-Outcome of(bool v) { return {v ? 1u : 0u, 0, 0}; }
 
 class NumbersShortcuts : public ::testing::Test {
  protected:
@@ -45,11 +33,7 @@ class NumbersShortcuts : public ::testing::Test {
   // Numbers' answer.
   template <typename F>
   static Outcome through_numbers(F&& f) {
-    try {
-      return of(f());
-    } catch (const RaisedError& raised) {
-      return {0, 0, raised.code};
-    }
+    return outcome_of(std::forward<F>(f));
   }
 
   // The unit's answer, with its flags turned into the error that the
@@ -59,13 +43,13 @@ class NumbersShortcuts : public ::testing::Test {
     engine->take_flags();
     const auto value = f();
     const unsigned unmasked = engine->take_flags() & ~engine->control_word() & 0x3Fu;
-    Outcome outcome = of(value);
+    Outcome outcome = outcome_of_value(value);
     if ((unmasked & numeric::flag_divide_by_zero) != 0 && (unmasked & numeric::flag_invalid) == 0) {
-      return {0, 0, numeric::error::division_by_zero};
+      return {{}, numeric::error::division_by_zero};
     }
     if ((unmasked &
          (numeric::flag_invalid | numeric::flag_overflow | numeric::flag_divide_by_zero)) != 0) {
-      return {0, 0, numeric::error::overflow};
+      return {{}, numeric::error::overflow};
     }
     return outcome;
   }

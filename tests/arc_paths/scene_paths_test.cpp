@@ -42,12 +42,12 @@ class WholeSceneOnPath : public ::testing::TestWithParam<graphics::ArcPath> {};
 
 TEST_P(WholeSceneOnPath, DrawsTheKnownPicture) {
   const Picture picture = scene_on(GetParam());
-  EXPECT_EQ(picture.red_after_sweep_1, 1044u);
-  EXPECT_EQ(picture.checksum_after_sweep_1, 0x21bafb3d48adabbdull);
-  EXPECT_EQ(picture.red, 81303u);
-  EXPECT_EQ(picture.grey, 74u);
-  EXPECT_EQ(picture.black, 225823u);
-  EXPECT_EQ(picture.checksum, 0x01304653acd885d1ull);
+  EXPECT_EQ(picture.red_after_sweep_1, sweep_1_red_pixels);
+  EXPECT_EQ(picture.checksum_after_sweep_1, sweep_1_picture_checksum);
+  EXPECT_EQ(picture.red, final_red_pixels);
+  EXPECT_EQ(picture.grey, final_grey_pixels);
+  EXPECT_EQ(picture.black, final_black_pixels);
+  EXPECT_EQ(picture.checksum, final_picture_checksum);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WholeSceneOnPath,

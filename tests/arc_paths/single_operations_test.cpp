@@ -16,34 +16,13 @@
 #include "numeric/numbers.h"
 #include "numeric/soft_engine.h"
 #include "tests/arc_paths/two_screens.h"
-#include "tests/support/raised_error.h"
+#include "tests/support/result_bits.h"
 
 namespace arcdemo::testing {
 namespace {
 
 using numeric::Rounding;
 using numeric::Single;
-
-// A result's bits, or the error raised (then bits are 0).
-struct Outcome {
-  std::uint32_t bits = 0;
-  int error = 0;
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-template <typename F>
-Outcome outcome_of(F&& f) {
-  try {
-    const auto value = f();
-    if constexpr (std::is_same_v<decltype(value), const bool>) {
-      return {value ? 1u : 0u, 0};
-    } else {
-      return {numeric::bits_of(value), 0};
-    }
-  } catch (const RaisedError& raised) {
-    return {0, raised.code};
-  }
-}
 
 // Specials, edges of Single's range, halfway sums, the scene's values and a
 // fixed-seed sweep of bit patterns.

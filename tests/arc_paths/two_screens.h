@@ -45,16 +45,6 @@ class TwoScreens : public ::testing::Test {
     walk.set_arc_path(graphics::ArcPath::walk);
   }
 
-  template <typename F>
-  static int error_of(F&& f) {
-    try {
-      f();
-    } catch (const RaisedError& raised) {
-      return raised.code;
-    }
-    return -1;
-  }
-
   void clear_pictures() {
     fast_state->frame_buffer.pixels.fill(0);
     walk_state->frame_buffer.pixels.fill(0);

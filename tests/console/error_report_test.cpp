@@ -58,7 +58,7 @@ TEST_F(ErrorReport, PromptDropsEarlierKeysAndTakesOneKey) {
   keyboard.log_calls_to(journal);
   host.log_calls_to(journal);
   keyboard.type_ahead({'a', 0x1E});
-  host.on_pause([&] { keyboard.type_ahead({'b', 0x30}); });
+  host.on_wait([&] { keyboard.type_ahead({'b', 0x30}); });
   keyboard.arrive_during_wait({0x00, 0x3B});
   keyboard.arrive_during_wait({'c', 0x2E});
 
@@ -68,9 +68,9 @@ TEST_F(ErrorReport, PromptDropsEarlierKeysAndTakesOneKey) {
   ASSERT_EQ(keyboard.waited_keys().size(), 1u);
   EXPECT_EQ(keyboard.waited_keys()[0], (console::KeyPress{0x00, 0x3B}));
   EXPECT_EQ(keyboard.keys_left(), 0u);
-  EXPECT_GT(host.paused().count(), 0);
+  EXPECT_GT(host.waited().count(), 0);
   EXPECT_EQ(journal,
-            (std::vector<std::string>{"pause", "discard_waiting", "wait_key", "discard_waiting"}));
+            (std::vector<std::string>{"wait", "discard_waiting", "wait_key", "discard_waiting"}));
 }
 
 TEST_F(ErrorReport, NoPromptUnlessBothInputAndOutputAreTheConsole) {

@@ -20,12 +20,7 @@ class TextStoreTest : public ::testing::Test {
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   }
   int error_of_make(const std::string& bytes) {
-    try {
-      make(bytes);
-    } catch (const RaisedError& raised) {
-      return raised.code;
-    }
-    return -1;
+    return error_of([&] { make(bytes); });
   }
 
   ThrowingErrorSink errors;

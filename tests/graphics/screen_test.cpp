@@ -74,7 +74,7 @@ TEST_F(ScreenTest, PointsRoundToEvenAndClipAtTheEdges) {
   };
   for (const Case& c : cases) {
     state->frame_buffer.pixels.fill(0);
-    EXPECT_EQ(error_of([&] { screen.plot_point(c.x, c.y, 4); }), -1);
+    EXPECT_EQ(error_of([&] { screen.plot_point(c.x, c.y, 4); }), no_error);
     EXPECT_EQ(state->last_point, c.pixel) << c.x << "," << c.y;
     EXPECT_EQ(pixels_of(4).size(), c.drawn ? 1u : 0u) << c.x << "," << c.y;
     if (c.drawn) {

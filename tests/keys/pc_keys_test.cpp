@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace arcdemo::console {
 namespace {
@@ -40,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Characters, CodePage437,
                                          CodePageCase{U'\u03BC', 0xE6},    // mu
                                          CodePageCase{U'\u00B5', 0xE6},    // micro sign
                                          CodePageCase{U'\u2126', 0xEA},    // ohm sign
-                                         CodePageCase{U'\u03A9', 0xEA}));  // capital omega
+                                         CodePageCase{U'\u03A9', 0xEA}),  // capital omega
+                         [](const testing::TestParamInfo<CodePageCase>& param_info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "U%04X",
+                                         static_cast<unsigned>(param_info.param.character));
+                           return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace arcdemo::console

@@ -10,22 +10,13 @@
 namespace arcdemo::numeric {
 namespace {
 
-using arcdemo::testing::RaisedError;
+using arcdemo::testing::error_of;
+using arcdemo::testing::no_error;
 using arcdemo::testing::ThrowingErrorSink;
 
 class NumbersTest : public ::testing::Test {
  protected:
   NumbersTest() { numbers.reset_arithmetic(); }
-
-  template <typename F>
-  int error_of(F&& f) {
-    try {
-      f();
-    } catch (const RaisedError& raised) {
-      return raised.code;
-    }
-    return -1;
-  }
 
   std::unique_ptr<Engine> engine = make_hardware_engine();
   ThrowingErrorSink errors;
@@ -90,7 +81,7 @@ TEST_F(NumbersTest, ConversionToSixteenBitsRoundsToEvenAndRaisesOverflowOutside)
     if (c.expected == -1000000) {
       EXPECT_EQ(error, error::overflow) << c.value;
     } else {
-      EXPECT_EQ(error, -1) << c.value;
+      EXPECT_EQ(error, no_error) << c.value;
       EXPECT_EQ(result, c.expected) << c.value;
     }
   }
@@ -108,7 +99,7 @@ TEST_F(NumbersTest, UnmaskedExceptionsBecomeRunTimeErrors) {
   // Underflow and inexact results are delivered.
   const Extended tiny = numbers.widen(std::numeric_limits<Single>::denorm_min());
   Single stored = 1.0F;
-  EXPECT_EQ(error_of([&] { stored = numbers.store(numbers.multiply(tiny, tiny)); }), -1);
+  EXPECT_EQ(error_of([&] { stored = numbers.store(numbers.multiply(tiny, tiny)); }), no_error);
   EXPECT_EQ(stored, 0.0F);
 }
 

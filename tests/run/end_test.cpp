@@ -44,7 +44,7 @@ TEST(End, AfterAnErrorPromptsBeforeGivingTheTerminalBack) {
   // The report resets the arithmetic; the refused mode leaves no screen to
   // give back.
   EXPECT_EQ(run.journal,
-            joined(start_up, {"reset", "pause", "discard_waiting", "wait_key", "discard_waiting",
+            joined(start_up, {"reset", "wait", "discard_waiting", "wait_key", "discard_waiting",
                               "restore_terminal_settings", "restore_handlers", "shut_down"}));
 }
 
@@ -65,7 +65,7 @@ TEST(End, TerminationSignalEndsInOrderAtThePollThenIsRaisedAgain) {
 TEST(End, SignalDuringThePromptIsRaisedAfterTheEnd) {
   JournalRun run;
   run.display.available = false;
-  run.host.on_pause([&] { run.host.request_termination(1); });
+  run.host.on_wait([&] { run.host.request_termination(1); });
   EXPECT_EQ(run.run(), 255);
   EXPECT_EQ(run.program->end().signal, 1);
   EXPECT_EQ(run.journal.back(), "raise_termination_signal 1");

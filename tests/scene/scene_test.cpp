@@ -14,10 +14,6 @@ namespace {
 using numeric::bits_of;
 using numeric::Single;
 
-// The golden pictures, as FNV-1a checksums of the colour indexes.
-constexpr std::uint64_t final_picture_checksum = 0x01304653acd885d1ull;
-constexpr std::uint64_t sweep_1_picture_checksum = 0x21bafb3d48adabbdull;
-
 struct Finished {
   std::uint8_t status;
   std::uint64_t checksum_after_1;
@@ -52,11 +48,11 @@ TEST(WholeScene, DrawsTheGoldenPictureTwiceInOneProcess) {
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.polls, 120);
     EXPECT_EQ(finished.values_drawn, 150'920u);
-    EXPECT_EQ(finished.red_after_1, 1'044u);
+    EXPECT_EQ(finished.red_after_1, sweep_1_red_pixels);
     EXPECT_EQ(finished.checksum_after_1, sweep_1_picture_checksum);
-    EXPECT_EQ(count_colour(finished.final_picture, 4), 81'303u);
-    EXPECT_EQ(count_colour(finished.final_picture, 8), 74u);
-    EXPECT_EQ(count_colour(finished.final_picture, 0), 225'823u);
+    EXPECT_EQ(count_colour(finished.final_picture, 4), final_red_pixels);
+    EXPECT_EQ(count_colour(finished.final_picture, 8), final_grey_pixels);
+    EXPECT_EQ(count_colour(finished.final_picture, 0), final_black_pixels);
     EXPECT_EQ(checksum(finished.final_picture), final_picture_checksum);
   }
 }

@@ -4,7 +4,7 @@
 // Each test draws its cases from a fixed seed. For a longer run by hand,
 // ARCDEMO_DIFF_ITERATIONS sets the number of cases per operation and control
 // word and ARCDEMO_DIFF_SEED another seed:
-//   ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7 ./soft_engine_tests
+//   ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7 ./soft_engine_test
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 #include "tests/soft_engine/operand_source.h"
+#include "tests/support/result_bits.h"
 
 namespace arcdemo::numeric {
 namespace {
@@ -42,17 +43,15 @@ std::uint64_t case_count() { return from_environment("ARCDEMO_DIFF_ITERATIONS", 
 
 // What one engine did with one case: the result's bits and the flags.
 struct Observation {
-  std::uint64_t low = 0;
-  std::uint16_t high = 0;
+  arcdemo::testing::ResultBits value;
   unsigned flags = 0;
   friend bool operator==(const Observation&, const Observation&) = default;
 };
 
-Observation observed(Extended x) { return {x.significand, x.sign_exponent, 0}; }
-Observation observed(Single x) { return {bits_of(x), 0, 0}; }
-Observation observed(double x) { return {std::bit_cast<std::uint64_t>(x), 0, 0}; }
-Observation observed(std::int64_t x) { return {static_cast<std::uint64_t>(x), 0, 0}; }
-Observation observed(Comparison x) { return {static_cast<std::uint64_t>(x), 0, 0}; }
+template <typename Value>
+Observation observed(Value value) {
+  return {arcdemo::testing::bits_of_result(value), 0};
+}
 
 std::string hex(std::uint64_t value, int digits) {
   std::ostringstream out;
@@ -67,7 +66,7 @@ std::string describe(std::uint64_t raw) { return hex(raw, 16); }
 std::string describe(std::uint32_t raw) { return hex(raw, 8); }
 std::string describe(std::int32_t value) { return std::to_string(value); }
 std::string describe(const Observation& o) {
-  return hex(o.high, 4) + ":" + hex(o.low, 16) + " flags " + hex(o.flags, 2);
+  return hex(o.value.high, 4) + ":" + hex(o.value.low, 16) + " flags " + hex(o.flags, 2);
 }
 
 // One control word under test: a rounding control and a precision control.

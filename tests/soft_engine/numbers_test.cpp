@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,7 +20,8 @@ namespace {
 
 using arcdemo::numeric::testing::EngineChoice;
 
-using arcdemo::testing::RaisedError;
+using arcdemo::testing::error_of;
+using arcdemo::testing::no_error;
 using arcdemo::testing::ThrowingErrorSink;
 
 class NumbersOnEachEngine : public ::testing::TestWithParam<EngineChoice> {
@@ -36,16 +36,6 @@ class NumbersOnEachEngine : public ::testing::TestWithParam<EngineChoice> {
   Numbers& numbers() { return *numbers_; }
   Extended single(float value) { return numbers().widen(value); }
   Extended number(double value) { return numbers().from_double(value); }
-
-  // The error that the step raised, if any.
-  static std::optional<ErrorCode> error_from(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const RaisedError& raised) {
-      return raised.code;
-    }
-    return std::nullopt;
-  }
 
   ThrowingErrorSink errors_;
   std::unique_ptr<Engine> engine_;
@@ -123,15 +113,15 @@ TEST_P(NumbersOnEachEngine, IntegerConversionRangeAndErrors) {
   };
   for (const auto& c : cases) {
     std::int16_t converted = 0;
-    const auto error = error_from([&] { converted = numbers().to_int16(number(c.value)); });
+    const auto error = error_of([&] { converted = numbers().to_int16(number(c.value)); });
     if (c.result) {
-      EXPECT_EQ(error, std::nullopt) << c.value;
+      EXPECT_EQ(error, no_error) << c.value;
       EXPECT_EQ(converted, *c.result) << c.value;
     } else {
       EXPECT_EQ(error, error::overflow) << c.value;
     }
   }
-  EXPECT_EQ(error_from([&] { numbers().to_int32(number(2147483647.5)); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().to_int32(number(2147483647.5)); }), error::overflow);
   EXPECT_EQ(numbers().to_int32(number(-2147483648.0)), std::numeric_limits<std::int32_t>::min());
 }
 
@@ -140,19 +130,19 @@ TEST_P(NumbersOnEachEngine, UnmaskedExceptionsBecomeRunTimeErrors) {
   const Extended one = number(1.0);
   const Extended infinite = number(std::numeric_limits<double>::infinity());
   const Extended largest{~std::uint64_t{0}, 0x7FFE};
-  EXPECT_EQ(error_from([&] { numbers().divide(one, zero); }), error::division_by_zero);
-  EXPECT_EQ(error_from([&] { numbers().divide(zero, zero); }), error::overflow);
-  EXPECT_EQ(error_from([&] { numbers().subtract(infinite, infinite); }), error::overflow);
-  EXPECT_EQ(error_from([&] { numbers().multiply(largest, number(2.0)); }), error::overflow);
-  EXPECT_EQ(error_from([&] { numbers().store(number(1e300)); }), error::overflow);
-  EXPECT_EQ(error_from([&] { numbers().greater(number(std::nan("")), one); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().divide(one, zero); }), error::division_by_zero);
+  EXPECT_EQ(error_of([&] { numbers().divide(zero, zero); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().subtract(infinite, infinite); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().multiply(largest, number(2.0)); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().store(number(1e300)); }), error::overflow);
+  EXPECT_EQ(error_of([&] { numbers().greater(number(std::nan("")), one); }), error::overflow);
 }
 
 TEST_P(NumbersOnEachEngine, UnderflowAndInexactResultsAreSilent) {
   Single tiny = 1.0F;
-  EXPECT_EQ(error_from([&] { tiny = numbers().store(number(1e-300)); }), std::nullopt);
+  EXPECT_EQ(error_of([&] { tiny = numbers().store(number(1e-300)); }), no_error);
   EXPECT_EQ(bits_of(tiny), 0u);
-  EXPECT_EQ(error_from([&] { numbers().divide(number(1.0), number(3.0)); }), std::nullopt);
+  EXPECT_EQ(error_of([&] { numbers().divide(number(1.0), number(3.0)); }), no_error);
   EXPECT_TRUE(numbers().less(number(-0.0), number(1e-300)));
   EXPECT_FALSE(numbers().greater(number(-0.0), number(0.0)));
 }

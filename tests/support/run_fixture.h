@@ -10,6 +10,7 @@
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
 #include "run/program.h"
+#include "tests/support/golden.h"
 
 namespace arcdemo::testing {
 
@@ -26,22 +27,5 @@ struct ProgramRun {
   platform::MemoryHost host;
   std::unique_ptr<run::Program> program;
 };
-
-inline std::uint64_t count_colour(const graphics::FrameBuffer& frame,
-                                  graphics::ColourIndex colour) {
-  std::uint64_t count = 0;
-  for (const auto pixel : frame.pixels) count += pixel == colour ? 1u : 0u;
-  return count;
-}
-
-// FNV-1a over the colour indexes, row by row.
-inline std::uint64_t checksum(const graphics::FrameBuffer& frame) {
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  for (const auto pixel : frame.pixels) {
-    hash ^= pixel;
-    hash *= 0x100000001B3ull;
-  }
-  return hash;
-}
 
 }  // namespace arcdemo::testing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
+#include "tests/support/golden.h"
 #include "tests/support/raised_error.h"
 
 namespace arcdemo::testing {
@@ -21,21 +23,8 @@ class ScreenFixture : public ::testing::Test {
 
   void enter_mode() { screen.set_screen_mode(12); }
 
-  // The error code that running f raises, or -1 when it raises none.
-  template <typename F>
-  int error_of(F&& f) {
-    try {
-      std::forward<F>(f)();
-    } catch (const RaisedError& raised) {
-      return raised.code;
-    }
-    return -1;
-  }
-
-  std::size_t count_of(graphics::ColourIndex colour) const {
-    std::size_t count = 0;
-    for (const auto pixel : state->frame_buffer.pixels) count += pixel == colour ? 1u : 0u;
-    return count;
+  std::uint64_t count_of(graphics::ColourIndex colour) const {
+    return count_colour(state->frame_buffer, colour);
   }
 
   std::set<std::pair<int, int>> pixels_of(graphics::ColourIndex colour) const {

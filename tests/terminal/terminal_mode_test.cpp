@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 #include "platform/signals.h"
@@ -112,11 +113,18 @@ TEST(TerminalKeyboard, TypedAheadKeysSurviveAndUntakenKeysStay) {
   EXPECT_EQ(tests::read_for(pty.slave(), 2), "y\n");
 }
 
-TEST(TerminalKeyboard, TakesTheBytesOfOneKeyOnly) {
+// A pseudo-terminal in key mode with its keyboard, as the program holds
+// the terminal it was started from.
+class KeyModeTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(mode, nullptr); }
+
   Pty pty;
-  const auto mode = TerminalMode::enter(pty.slave());
-  ASSERT_NE(mode, nullptr);
+  std::unique_ptr<TerminalMode> mode = TerminalMode::enter(pty.slave());
   TerminalKeyboard keyboard = keyboard_on(pty);
+};
+
+TEST_F(KeyModeTerminal, TakesTheBytesOfOneKeyOnly) {
   EXPECT_FALSE(keyboard.key_waiting());
 
   pty.type("\x1b[Aq\x1b[15~\x03\r\x1b");
@@ -129,11 +137,7 @@ TEST(TerminalKeyboard, TakesTheBytesOfOneKeyOnly) {
   EXPECT_FALSE(keyboard.key_waiting());
 }
 
-TEST(TerminalKeyboard, BytesReadPastAMalformedKeyAreKept) {
-  Pty pty;
-  const auto mode = TerminalMode::enter(pty.slave());
-  ASSERT_NE(mode, nullptr);
-  TerminalKeyboard keyboard = keyboard_on(pty);
+TEST_F(KeyModeTerminal, BytesReadPastAMalformedKeyAreKept) {
   pty.type("\303A");  // a UTF-8 lead byte without its continuation
   ASSERT_TRUE(key_arrives(keyboard));
   EXPECT_EQ(keyboard.take_key(), (KeyPress{'?', 0}));
@@ -142,11 +146,7 @@ TEST(TerminalKeyboard, BytesReadPastAMalformedKeyAreKept) {
   EXPECT_FALSE(keyboard.key_waiting());
 }
 
-TEST(TerminalKeyboard, DiscardDropsWaitingKeys) {
-  Pty pty;
-  const auto mode = TerminalMode::enter(pty.slave());
-  ASSERT_NE(mode, nullptr);
-  TerminalKeyboard keyboard = keyboard_on(pty);
+TEST_F(KeyModeTerminal, DiscardDropsWaitingKeys) {
   pty.type("\303Abc");
   ASSERT_TRUE(key_arrives(keyboard));
   keyboard.take_key();  // leaves "A" kept in the reader
@@ -156,12 +156,8 @@ TEST(TerminalKeyboard, DiscardDropsWaitingKeys) {
   EXPECT_EQ(keyboard.wait_key(), (KeyPress{'d', 0}));
 }
 
-TEST(TerminalKeyboard, WaitKeyWaitsUntilAKeyIsTyped) {
-  Pty pty;
-  const auto mode = TerminalMode::enter(pty.slave());
-  ASSERT_NE(mode, nullptr);
-  TerminalKeyboard keyboard = keyboard_on(pty);
-  std::thread typist([&pty] {
+TEST_F(KeyModeTerminal, WaitKeyWaitsUntilAKeyIsTyped) {
+  std::thread typist([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     pty.type("\x1bOP");
   });
@@ -169,11 +165,7 @@ TEST(TerminalKeyboard, WaitKeyWaitsUntilAKeyIsTyped) {
   typist.join();
 }
 
-TEST(TerminalKeyboard, WaitKeyGivesUpWhenTheTerminalHangsUp) {
-  Pty pty;
-  const auto mode = TerminalMode::enter(pty.slave());
-  ASSERT_NE(mode, nullptr);
-  TerminalKeyboard keyboard = keyboard_on(pty);
+TEST_F(KeyModeTerminal, WaitKeyGivesUpWhenTheTerminalHangsUp) {
   pty.hang_up();
   EXPECT_EQ(keyboard.wait_key(), esc);
 }

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace arcdemo::platform {
 namespace {
+
+// GoogleTest's, not arcdemo::testing (tests/support) that case_name.h declares.
+namespace testing = ::testing;
 
 struct SettingsCase {
   std::map<std::string, std::string, std::less<>> environment;
@@ -62,7 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{
             {{"ARCDEMO_SCALE", "3"}, {"ARCDEMO_FULLSCREEN", "2"}, {"ARCDEMO_SWEEP_MS", "40"}},
             {.scale = 3, .fullscreen = false, .sweep_ms = 40},
-            1}));
+            1}),
+    [](const testing::TestParamInfo<SettingsCase>& param_info) {
+      // ARCDEMO_SCALE=2x is SCALE_2x; no variable set is unset.
+      std::string name;
+      for (const auto& [variable, value] : param_info.param.environment) {
+        if (!name.empty()) name += "_";
+        name += variable.substr(std::string_view("ARCDEMO_").size()) + "_" +
+                arcdemo::testing::case_name(value);
+      }
+      return name.empty() ? std::string("unset") : name;
+    });
 
 TEST(WindowSettingsWarning, IsOneLineNamingTheVariableAndItsValue) {
   const ParsedWindowSettings parsed = parse({{"ARCDEMO_SCALE", "huge"}});
@@ -98,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DriverCase{"offscreen", "offscreen", true}, DriverCase{"dummy", "DUMMY", true},
                     DriverCase{"offscreen", "x11,offscreen", true},
                     DriverCase{"offscreen", "x11, offscreen", true},
-                    DriverCase{"offscreen", "offscreenx", false}));
+                    DriverCase{"offscreen", "offscreenx", false}),
+    [](const testing::TestParamInfo<DriverCase>& param_info) {
+      const DriverCase& c = param_info.param;
+      return c.current + (c.requested ? "_asked_" + arcdemo::testing::case_name(*c.requested) : "");
+    });
 
 struct SurroundingsCase {
   std::map<std::string, std::string, std::less<>> environment;

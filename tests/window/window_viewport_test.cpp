@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace arcdemo::platform {
 namespace {
@@ -45,7 +46,14 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, PictureRect,
                              // Drawable size not known yet: the window's own.
                              RectCase{{1280, 960}, {0, 0}, {0, 0, 1280, 960}},
                              // Minimised: nothing to draw on.
-                             RectCase{{0, 0}, {0, 0}, {0, 0, 0, 0}}));
+                             RectCase{{0, 0}, {0, 0}, {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<RectCase>& param_info) {
+                           const RectCase& c = param_info.param;
+                           return "window_" + std::to_string(c.window.width) + "x" +
+                                  std::to_string(c.window.height) + "_drawable_" +
+                                  std::to_string(c.drawable.width) + "x" +
+                                  std::to_string(c.drawable.height);
+                         });
 
 struct ScaleCase {
   Size usable_desktop;
@@ -73,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Smaller than the picture: still at least the picture's own size.
         ScaleCase{{800, 480}, std::nullopt, 1}, ScaleCase{{0, 0}, std::nullopt, 1},
         // Asked for: taken as it is, even beyond the desktop.
-        ScaleCase{{1366, 728}, 3, 3}, ScaleCase{{3840, 2120}, 1, 1}));
+        ScaleCase{{1366, 728}, 3, 3}, ScaleCase{{3840, 2120}, 1, 1}),
+    [](const testing::TestParamInfo<ScaleCase>& param_info) {
+      const ScaleCase& c = param_info.param;
+      return "desktop_" + std::to_string(c.usable_desktop.width) + "x" +
+             std::to_string(c.usable_desktop.height) +
+             (c.requested ? "_asked_" + std::to_string(*c.requested) : "");
+    });
 
 }  // namespace
 }  // namespace arcdemo::platform

@@ -1,0 +1,32 @@
+#pragma once
+// Names for the cases of parameterised tests, as CTest lists them: letters,
+// digits and underscores only, so that a text like " 2" or "x11, offscreen"
+// still names its case readably.
+
+#include <string>
+#include <string_view>
+
+namespace arcdemo::testing {
+
+inline std::string case_name(std::string_view text) {
+  if (text.empty()) return "empty";
+  std::string name;
+  for (const char c : text) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+      name += c;
+    } else if (c == ' ') {
+      name += "space";
+    } else if (c == '-') {
+      name += "minus";
+    } else if (c == '.') {
+      name += "point";
+    } else if (c == ',') {
+      name += "comma";
+    } else {
+      name += "x";
+    }
+  }
+  return name;
+}
+
+}  // namespace arcdemo::testing
