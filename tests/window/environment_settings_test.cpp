@@ -146,7 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SurroundingsCase{{{"WAYLAND_DISPLAY", "wayland-0"}}, {"wayland", "KMSDRM"}},
                     SurroundingsCase{{{"WAYLAND_SOCKET", "5"}}, {"wayland", "KMSDRM"}},
                     SurroundingsCase{{{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "w"}},
-                                     {"x11", "wayland", "KMSDRM"}}));
+                                     {"x11", "wayland", "KMSDRM"}}),
+    [](const testing::TestParamInfo<SurroundingsCase>& param_info) {
+      std::string name;
+      for (const auto& [variable, value] : param_info.param.environment) {
+        name += (name.empty() ? "" : "_") + variable + (value.empty() ? "_empty" : "");
+      }
+      return name.empty() ? std::string("nothing_set") : name;
+    });
 
 }  // namespace
 }  // namespace arcdemo::platform
