@@ -149,26 +149,23 @@ class HardwareEngine final : public Engine {
     end_operation();
     return from_native(r);
   }
+  // One FUCOMI: the NaN test and the order in one instruction, whose flags
+  // (a denormal operand's) do not depend on how the compiler would compare.
   Comparison compare(Extended a, Extended b) override {
-    long double x = to_native(a);
-    long double y = to_native(b);
-    if (std::isnan(x) || std::isnan(y)) {
+    bool unordered = false;
+    bool below = false;
+    bool above = false;
+    begin_operation();
+    asm volatile("fucomi %%st(1), %%st"
+                 : "=@ccp"(unordered), "=@ccb"(below), "=@cca"(above)
+                 : "t"(to_native(a)), "u"(to_native(b)));
+    end_operation();
+    if (unordered) {
       pending_flags_ |= flag_invalid;  // FCOM: every NaN operand is invalid
       return Comparison::unordered;
     }
-    if constexpr (flags_per_operation) {
-      // One comparison on the unit, its denormal flag collected with it.
-      bool below = false;
-      bool above = false;
-      begin_operation();
-      asm volatile("fucomi %%st(1), %%st" : "=@ccb"(below), "=@cca"(above) : "t"(x), "u"(y));
-      end_operation();
-      if (below) return Comparison::less;
-      if (above) return Comparison::greater;
-      return Comparison::equal;
-    }
-    if (x < y) return Comparison::less;
-    if (x > y) return Comparison::greater;
+    if (below) return Comparison::less;
+    if (above) return Comparison::greater;
     return Comparison::equal;
   }
   Extended round_to_integral(Extended a) override {
