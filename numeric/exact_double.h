@@ -9,6 +9,7 @@
 // round to nearest, subnormals kept.
 
 #include <bit>
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 
@@ -16,6 +17,14 @@
 #include "numeric/single.h"
 
 namespace arcdemo::numeric {
+
+// Everything here assumes that a double (and a float) operation rounds to
+// its own type. Evaluated with more precision, as on the x87 of 32-bit x86
+// without SSE2, a sum that double would round passes sum_is_exact, and
+// adding and taking away 1.5 * 2^52 does not round to an integer. Such a
+// build must not compile: on 32-bit x86 it needs -msse2 -mfpmath=sse.
+static_assert(FLT_EVAL_METHOD == 0,
+              "float and double must be evaluated in their own precision (FLT_EVAL_METHOD 0)");
 
 // Zero or normal: the doubles that exact_double_of gives and extended_of takes.
 inline bool zero_or_normal(double value) {

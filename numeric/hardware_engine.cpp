@@ -33,6 +33,17 @@ std::uint16_t read_hardware_control_word() {
 
 void load_hardware_control_word(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
 
+// 32-bit x86 returns float and double in the x87's st(0): whoever returns a
+// denormal float or double there raises the unit's denormal flag in loading
+// it, the engine's own store_single and store_double included. There the
+// flags are collected around each of the engine's instructions, and what
+// else runs on the unit in between does not count.
+#ifdef __i386__
+constexpr bool flags_per_operation = true;
+#else
+constexpr bool flags_per_operation = false;
+#endif
+
 // The unit runs with every exception masked and the flags are read after the
 // operations: an unmasked x87 exception would strike as a processor trap at
 // the next instruction, far from the operation that caused it. The control
@@ -59,6 +70,11 @@ class HardwareEngine final : public Engine {
     load_hardware_control_word(static_cast<std::uint16_t>(control_word | 0x003F));
   }
   unsigned take_flags() override {
+    if constexpr (flags_per_operation) {
+      const unsigned flags = pending_flags_;
+      pending_flags_ = 0;
+      return flags;
+    }
     std::uint16_t status = 0;
     asm volatile("fnstsw %0" : "=a"(status));
     // Clearing is slow and most operations raise nothing. With every
@@ -72,25 +88,33 @@ class HardwareEngine final : public Engine {
   Extended widen(Single value) override {
     volatile Single in = value;
     long double out = 0.0L;
+    begin_operation();
     asm volatile("flds %1" : "=t"(out) : "m"(in));
+    end_operation();
     return from_native(out);
   }
   Extended from_double(double value) override {
     volatile double in = value;
     long double out = 0.0L;
+    begin_operation();
     asm volatile("fldl %1" : "=t"(out) : "m"(in));
+    end_operation();
     return from_native(out);
   }
   Extended from_integer(std::int32_t value) override {
     volatile std::int32_t in = value;
     long double out = 0.0L;
+    begin_operation();
     asm volatile("fildl %1" : "=t"(out) : "m"(in));
+    end_operation();
     return from_native(out);
   }
 
   Extended add(Extended a, Extended b) override {
     long double r = 0.0L;
+    begin_operation();
     asm volatile("faddp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    end_operation();
     return from_native(r);
   }
   Extended subtract(Extended a, Extended b) override {
@@ -98,64 +122,103 @@ class HardwareEngine final : public Engine {
     // Intel manuals call FSUBRP) stores st(0) - st(1) into st(1) and pops;
     // its fsubrp would give b - a.
     long double r = 0.0L;
+    begin_operation();
     asm volatile("fsubp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    end_operation();
     return from_native(r);
   }
   Extended multiply(Extended a, Extended b) override {
     long double r = 0.0L;
+    begin_operation();
     asm volatile("fmulp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    end_operation();
     return from_native(r);
   }
   Extended divide(Extended a, Extended b) override {
     // As in subtract: fdivp (DE F1) stores st(0) / st(1) into st(1) and pops.
     long double r = 0.0L;
+    begin_operation();
     asm volatile("fdivp" : "=t"(r) : "0"(to_native(a)), "u"(to_native(b)) : "st(1)");
+    end_operation();
     return from_native(r);
   }
   Extended negate(Extended a) override {
     long double r = 0.0L;
+    begin_operation();
     asm volatile("fchs" : "=t"(r) : "0"(to_native(a)));
+    end_operation();
     return from_native(r);
   }
+  // One FUCOMI: the NaN test and the order in one instruction, whose flags
+  // (a denormal operand's) do not depend on how the compiler would compare.
   Comparison compare(Extended a, Extended b) override {
-    long double x = to_native(a);
-    long double y = to_native(b);
-    if (std::isnan(x) || std::isnan(y)) {
+    bool unordered = false;
+    bool below = false;
+    bool above = false;
+    begin_operation();
+    asm volatile("fucomi %%st(1), %%st"
+                 : "=@ccp"(unordered), "=@ccb"(below), "=@cca"(above)
+                 : "t"(to_native(a)), "u"(to_native(b)));
+    end_operation();
+    if (unordered) {
       pending_flags_ |= flag_invalid;  // FCOM: every NaN operand is invalid
       return Comparison::unordered;
     }
-    if (x < y) return Comparison::less;
-    if (x > y) return Comparison::greater;
+    if (below) return Comparison::less;
+    if (above) return Comparison::greater;
     return Comparison::equal;
   }
   Extended round_to_integral(Extended a) override {
     long double r = 0.0L;
+    begin_operation();
     asm volatile("frndint" : "=t"(r) : "0"(to_native(a)));
+    end_operation();
     return from_native(r);
   }
 
   Single store_single(Extended a) override {
     Single out = 0.0F;
+    begin_operation();
     asm volatile("fstps %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    end_operation();
     return out;
   }
   double store_double(Extended a) override {
     double out = 0.0;
+    begin_operation();
     asm volatile("fstpl %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    end_operation();
     return out;
   }
   std::int16_t store_int16(Extended a) override {
     std::int16_t out = 0;
+    begin_operation();
     asm volatile("fistps %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    end_operation();
     return out;
   }
   std::int32_t store_int32(Extended a) override {
     std::int32_t out = 0;
+    begin_operation();
     asm volatile("fistpl %0" : "=m"(out) : "t"(to_native(a)) : "st");
+    end_operation();
     return out;
   }
 
  private:
+  void begin_operation() {
+    if constexpr (flags_per_operation) asm volatile("fnclex");
+  }
+  // After the operation's result has left the unit and before anything
+  // else loads it.
+  void end_operation() {
+    if constexpr (flags_per_operation) {
+      std::uint16_t status = 0;
+      asm volatile("fnstsw %0" : "=a"(status) : : "memory");
+      pending_flags_ |= status & 0x3Fu;
+    }
+  }
+
   std::uint16_t host_control_word_;
   std::uint16_t control_word_ = 0x037F;
   unsigned pending_flags_ = 0;

@@ -8,12 +8,18 @@
 
 #include "numeric/engine.h"
 #include "numeric/extended.h"
+#include "numeric/wide_integer.h"
 
 namespace arcdemo::numeric::soft {
 
 // 128 bits hold every exact product and enough of every sum and quotient.
 // (__extension__ because the type is a GNU extension that -Wpedantic names.)
+// Compilers for 32-bit processors have no such type: a class stands in.
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Wide;
+#else
+using Wide = WideInteger;
+#endif
 
 // value = significand * 2^scale. A nonzero tail below the significand's
 // lowest bit may be folded into that bit ("jammed"); the rounding position

@@ -12,6 +12,41 @@ arcdemo_test_packages=(
   clang libclang-rt-14-dev python3 dpkg-dev file
 )
 
+# The builds for other processors: Debian's cross compilers, qemu-user for
+# the arm64 tests, and the libraries of each from its multiarch -dev packages.
+arcdemo_foreign_architectures=(arm64 i386)
+arcdemo_cross_packages=(g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static binutils)
+for arcdemo_architecture in "${arcdemo_foreign_architectures[@]}"; do
+  for arcdemo_package in libpng-dev libgif-dev libncurses-dev libsdl2-dev libx11-dev \
+      libgtest-dev libgmock-dev libbenchmark-dev pkgconf; do
+    arcdemo_cross_packages+=("$arcdemo_package:$arcdemo_architecture")
+  done
+done
+unset arcdemo_architecture arcdemo_package
+
+# Adds the foreign architectures that dpkg does not know yet; the next
+# install then updates the package lists (root only).
+arcdemo_require_architectures() {
+  local missing=()
+  local architecture
+  for architecture in "$@"; do
+    dpkg --print-foreign-architectures | grep -qx "$architecture" || missing+=("$architecture")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    for architecture in "${missing[@]}"; do
+      echo "Adding the architecture $architecture" >&2
+      dpkg --add-architecture "$architecture" || return 1
+    done
+  else
+    echo "Missing Debian architectures. Add them with:" >&2
+    for architecture in "${missing[@]}"; do
+      echo "  sudo dpkg --add-architecture $architecture" >&2
+    done
+    return 1
+  fi
+}
+
 arcdemo_require_packages() {
   local missing=()
   local package

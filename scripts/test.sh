@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds arcdemo and runs every test: the fuzz targets for a bounded time, the
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and last the
-# suite on the optimised build with warnings as errors.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the suite on
+# the optimised build with warnings as errors, and last the suite built by
+# clang, for 32-bit x86 and for 64-bit Arm (run under qemu-user).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
-arcdemo_require_packages "${arcdemo_build_packages[@]}" "${arcdemo_test_packages[@]}"
+arcdemo_require_architectures "${arcdemo_foreign_architectures[@]}"
+arcdemo_require_packages "${arcdemo_build_packages[@]}" "${arcdemo_test_packages[@]}" \
+  "${arcdemo_cross_packages[@]}"
 
 bash scripts/fuzz.sh "${ARCDEMO_FUZZ_SECONDS:-30}"
 
@@ -16,3 +19,9 @@ ctest --preset sanitize -j "$(nproc)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$(nproc)"
 ctest --preset ci -j "$(nproc)"
+
+for preset in clang i386 arm64; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+  ctest --preset "$preset" -j "$(nproc)"
+done

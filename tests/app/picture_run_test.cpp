@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/hardware_engine.h"
 #include "platform/picture_run.h"
 #include "tests/support/golden.h"
 
@@ -31,6 +32,12 @@ TEST(PictureRun, TakesThePictureAfterTheChosenSweepOnEitherArithmetic) {
     SCOPED_TRACE("sweeps " + std::to_string(c.sweeps));
     const platform::PictureResult taken =
         platform::take_picture({c.sweeps, c.arithmetic, c.environment, "", 80});
+    if (c.arithmetic == ArithmeticChoice::hardware && !numeric::hardware_engine_available()) {
+      // Where the processor has no x87 the hardware arithmetic is refused.
+      EXPECT_FALSE(taken.picture);
+      EXPECT_EQ(taken.failure, "this host has no double-extended arithmetic unit");
+      continue;
+    }
     ASSERT_TRUE(taken.picture) << taken.failure;
     EXPECT_EQ(taken.failure, "");
     EXPECT_EQ(checksum(*taken.picture), c.checksum);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/mode.h"
+#include "numeric/hardware_engine.h"
 #include "tests/support/golden.h"
 
 namespace arcdemo::testing {
@@ -102,6 +103,25 @@ TEST_F(RenderTest, PicturesMatchTheGoldenChecksums) {
     ASSERT_EQ(image.width, 640 * c.scale) << c.arguments;
     ASSERT_EQ(image.height, 480 * c.scale) << c.arguments;
     EXPECT_EQ(checksum(indexes_of(image, c.scale)), c.checksum) << c.arguments;
+  }
+}
+
+// Either engine draws the golden picture; where the processor has no x87
+// the hardware one is refused in one line and nothing is written.
+TEST_F(RenderTest, EachArithmeticDrawsTheGoldenPictureOrIsRefused) {
+  for (const std::string arithmetic : {"software", "hardware"}) {
+    SCOPED_TRACE(arithmetic);
+    const fs::path output = directory / (arithmetic + ".png");
+    const int status = render("--arithmetic " + arithmetic + " --output " + output.string());
+    if (arithmetic == "hardware" && !numeric::hardware_engine_available()) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(error_output(),
+                "arcdemo-render: this host has no double-extended arithmetic unit\n");
+      EXPECT_FALSE(fs::exists(output));
+      continue;
+    }
+    ASSERT_EQ(status, 0) << error_output();
+    EXPECT_EQ(checksum(indexes_of(read_png(output), 1)), 0x01304653acd885d1ull);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
 #include "tests/support/result_bits.h"
@@ -62,7 +63,7 @@ class SingleToInt16 : public ::testing::Test {
     return v;
   }
 
-  std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
+  std::unique_ptr<numeric::Engine> engine = make_host_engine();
   ThrowingErrorSink errors;
   numeric::Numbers numbers{*engine, errors};
 };

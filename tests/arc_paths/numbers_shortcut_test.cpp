@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
 #include "tests/support/raised_error.h"
@@ -109,7 +110,7 @@ class NumbersShortcuts : public ::testing::Test {
                              << " under control word " << engine->control_word();
   }
 
-  std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
+  std::unique_ptr<numeric::Engine> engine = make_host_engine();
   ThrowingErrorSink errors;
   numeric::Numbers numbers{*engine, errors};
 };

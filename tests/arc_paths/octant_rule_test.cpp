@@ -16,6 +16,7 @@
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
 #include "numeric/single.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 
 namespace arcdemo::testing {
@@ -64,7 +65,7 @@ TEST(FirstOctant, MatchesTheWalkForEveryRadiusUpTo12000) {
 }
 
 TEST(OctantLength, IsTheWorkingPrecisionsForEveryRadius) {
-  const auto engine = numeric::make_hardware_engine();
+  const auto engine = make_host_engine();
   ThrowingErrorSink errors;
   numeric::Numbers numbers(*engine, errors);
   numbers.reset_arithmetic();

@@ -119,9 +119,15 @@ class SingleOperations : public ::testing::TestWithParam<EngineCase> {
         << GetParam().name << " under control word " << std::hex << engine->control_word();
   }
 
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << GetParam().name << ": this host has no x87";
+  }
+
   std::unique_ptr<numeric::Engine> engine = GetParam().make();
+  // Never computes: a case whose engine this host lacks is skipped.
+  std::unique_ptr<numeric::Engine> stand_in = engine ? nullptr : numeric::make_software_engine();
   ThrowingErrorSink errors;
-  numeric::Numbers numbers{*engine, errors};
+  numeric::Numbers numbers{engine ? *engine : *stand_in, errors};
 };
 
 constexpr std::uint16_t control_words[] = {

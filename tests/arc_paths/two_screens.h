@@ -13,6 +13,7 @@
 
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
 #include "tests/support/raised_error.h"
@@ -71,7 +72,7 @@ class TwoScreens : public ::testing::Test {
     return out.str();
   }
 
-  std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
+  std::unique_ptr<numeric::Engine> engine = make_host_engine();
   ThrowingErrorSink errors;
   numeric::Numbers numbers{*engine, errors};
   std::unique_ptr<graphics::GraphicsState> fast_state = std::make_unique<graphics::GraphicsState>();

@@ -11,6 +11,7 @@
 
 #include "console/run_time.h"
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
@@ -53,7 +54,7 @@ class RunTimeFixture : public ::testing::Test {
     return bytes;
   }
 
-  std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
+  std::unique_ptr<numeric::Engine> engine = make_host_engine();
   console::RunTimeState state;
   std::unique_ptr<graphics::GraphicsState> graphics = std::make_unique<graphics::GraphicsState>();
   platform::HeadlessDisplay display;

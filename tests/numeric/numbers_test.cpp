@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "tests/support/raised_error.h"
 
@@ -18,7 +19,7 @@ class NumbersTest : public ::testing::Test {
  protected:
   NumbersTest() { numbers.reset_arithmetic(); }
 
-  std::unique_ptr<Engine> engine = make_hardware_engine();
+  std::unique_ptr<Engine> engine = arcdemo::testing::make_host_engine();
   ThrowingErrorSink errors;
   Numbers numbers{*engine, errors};
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
 #include "run/program.h"
@@ -104,7 +105,8 @@ struct JournalRun {
   }
 
   Journal journal;
-  std::unique_ptr<numeric::Engine> hardware = numeric::make_hardware_engine();
+  // Stands for the coprocessor: the x87 where the processor has one.
+  std::unique_ptr<numeric::Engine> hardware = make_host_engine();
   JournalEngine engine{*hardware, journal};
   JournalDisplay display{journal};
   platform::ScriptedKeyboard keyboard;

@@ -92,11 +92,25 @@ TEST(StartUp, SoftwareArithmeticRunsOnTheSoftwareUnitWhenOneIsSupplied) {
     SCOPED_TRACE(no87 ? "NO87" : "coprocessor");
     JournalRun run;
     if (no87) run.host.set_environment({"NO87="});
+    run.host.set_machine_facts({.coprocessor_listed = true});
     end_after_sweep_1(run);
     // Only the software unit logs.
     EXPECT_EQ(run.run_with({run.hardware.get(), &run.engine}), 0);
     EXPECT_EQ(std::count(run.journal.begin(), run.journal.end(), "reset"), no87 ? 2 : 0);
   }
+}
+
+// The firmware as this host reports it: the x87 where the processor has one;
+// elsewhere no unit is listed, and the software arithmetic runs without R6002.
+TEST(StartUp, HostWithoutAnX87RunsTheSoftwareArithmetic) {
+  JournalRun run;
+  const std::unique_ptr<numeric::Engine> x87 = numeric::make_hardware_engine();
+  end_after_sweep_1(run);
+  EXPECT_EQ(run.run_with({x87.get(), &run.engine}), 0);
+  EXPECT_EQ(run.host.output(), "");
+  const console::RunTimeState& state = run.program->run_time_state();
+  EXPECT_EQ(state.software_arithmetic, x87 == nullptr);
+  EXPECT_EQ(state.coprocessor_type, x87 ? 3 : 0);
 }
 
 TEST(StartUp, FloatingPointNotLoadedEndsBeforeAnythingIsSaved) {

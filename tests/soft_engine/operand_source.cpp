@@ -4,12 +4,13 @@
 #include <bit>
 #include <limits>
 
+#include "numeric/soft_rounding.h"
+
 namespace arcdemo::numeric::testing {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-__extension__ typedef __int128 SignedWide;
+using soft::Wide;
 
 constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
@@ -25,23 +26,24 @@ bool is_finite_normal(Extended x) {
   return field != 0 && field != extended_max_exponent && (x.significand & integer_bit) != 0;
 }
 
-// x^-1 modulo m, for x and m without a common factor.
+// x^-1 modulo m, for x and m without a common factor: Euclid's algorithm
+// with the coefficients of x kept modulo m.
 std::uint64_t inverse_modulo(std::uint64_t x, std::uint64_t m) {
-  SignedWide t = 0;
-  SignedWide next_t = 1;
-  SignedWide r = m;
-  SignedWide next_r = x;
+  std::uint64_t t = 0;
+  std::uint64_t next_t = 1;
+  std::uint64_t r = m;
+  std::uint64_t next_r = x;
   while (next_r != 0) {
-    const SignedWide q = r / next_r;
-    const SignedWide t_step = t - q * next_t;
+    const std::uint64_t q = r / next_r;
+    const auto q_t = static_cast<std::uint64_t>(Wide{q} * next_t % m);
+    const std::uint64_t t_step = t >= q_t ? t - q_t : m - (q_t - t);
     t = next_t;
     next_t = t_step;
-    const SignedWide r_step = r - q * next_r;
+    const std::uint64_t r_step = r - q * next_r;
     r = next_r;
     next_r = r_step;
   }
-  if (t < 0) t += m;
-  return static_cast<std::uint64_t>(t);
+  return t;
 }
 
 }  // namespace

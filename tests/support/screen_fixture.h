@@ -10,6 +10,7 @@
 
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
+#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
 #include "tests/support/golden.h"
@@ -37,7 +38,7 @@ class ScreenFixture : public ::testing::Test {
     return pixels;
   }
 
-  std::unique_ptr<numeric::Engine> engine = numeric::make_hardware_engine();
+  std::unique_ptr<numeric::Engine> engine = make_host_engine();
   ThrowingErrorSink errors;
   numeric::Numbers numbers{*engine, errors};
   std::unique_ptr<graphics::GraphicsState> state = std::make_unique<graphics::GraphicsState>();
