@@ -34,6 +34,7 @@ EM_JS(int, js_next_key_event, (char* code, int code_size, char* key, int key_siz
          (event.altGraph ? 8 : 0) | (event.capsLock ? 16 : 0) | (event.numLock ? 32 : 0);
 })
 EM_JS(void, js_set_run_on, (int on), { arcdemoPage.setRunOn(on !== 0); })
+EM_JS(void, js_show_polls, (int polls), { arcdemoPage.showPolls(polls); })
 EM_JS(void, js_show_end, (int status, int sweeps), { arcdemoPage.showEnd(status, sweeps); })
 EM_JS(int, js_new_run_asked, (), { return arcdemoPage.takeNewRunRequest() ? 1 : 0; })
 // clang-format on
@@ -80,6 +81,7 @@ void give_turn(std::chrono::milliseconds duration) {
   emscripten_sleep(static_cast<unsigned>(duration.count() > 0 ? duration.count() : 0));
 }
 
+void show_polls(int polls) { js_show_polls(polls); }
 void show_end(int status, int sweeps) { js_show_end(status, sweeps); }
 
 void wait_for_new_run() {

@@ -49,6 +49,8 @@ void set_run_on(bool on);
 // events; the program goes on after `duration` at the earliest.
 void give_turn(std::chrono::milliseconds duration = std::chrono::milliseconds(0));
 
+// The number of key polls so far in this run (one after each sweep).
+void show_polls(int polls);
 // The run has ended with `status` after `sweeps` key polls; the page shows
 // its end.
 void show_end(int status, int sweeps);

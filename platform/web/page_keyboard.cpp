@@ -6,6 +6,7 @@ namespace arcdemo::platform::web {
 
 bool PageKeyboard::key_waiting() {
   ++polls_;
+  show_polls(polls_);
   display_->give_turn();
   take_page_events();
   return !buffer_.empty();
