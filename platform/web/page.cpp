@@ -36,6 +36,11 @@ EM_JS(int, js_next_key_event, (char* code, int code_size, char* key, int key_siz
 EM_JS(void, js_set_run_on, (int on), { arcdemoPage.setRunOn(on !== 0); })
 EM_JS(void, js_show_polls, (int polls), { arcdemoPage.showPolls(polls); })
 EM_JS(void, js_show_end, (int status, int sweeps), { arcdemoPage.showEnd(status, sweeps); })
+// The program's stack is unwound while the browser has its turn (asyncify);
+// the page resumes it. Listed in the link's ASYNCIFY_IMPORTS.
+EM_JS(void, js_give_turn, (int milliseconds), {
+  Asyncify.handleSleep(function (resume) { arcdemoPage.giveTurn(milliseconds, resume); });
+})
 EM_JS(int, js_new_run_asked, (), { return arcdemoPage.takeNewRunRequest() ? 1 : 0; })
 // clang-format on
 
@@ -78,14 +83,14 @@ std::optional<PageKeyEvent> next_key_event() {
 void set_run_on(bool on) { js_set_run_on(on ? 1 : 0); }
 
 void give_turn(std::chrono::milliseconds duration) {
-  emscripten_sleep(static_cast<unsigned>(duration.count() > 0 ? duration.count() : 0));
+  js_give_turn(static_cast<int>(duration.count() > 0 ? duration.count() : 0));
 }
 
 void show_polls(int polls) { js_show_polls(polls); }
 void show_end(int status, int sweeps) { js_show_end(status, sweeps); }
 
 void wait_for_new_run() {
-  while (js_new_run_asked() == 0) emscripten_sleep(20);
+  while (js_new_run_asked() == 0) js_give_turn(20);
 }
 
 }  // namespace arcdemo::platform::web

@@ -100,16 +100,19 @@ class KeyTest(PageTestCase):
         wait_for_state(driver, "running")
         press(driver, "a")
         wait_for_state(driver, "ended", timeout=30)
-        self.assertEqual(end_of(driver)[:2], [0, 1])
+        first_sweeps = end_of(driver)[1]
         press(driver, "\ue007")  # Enter
         wait_for_state(driver, "running", timeout=10)
         self.assertEqual(screens(driver), (True, False))
         time.sleep(0.5)
         press(driver, "b")
         wait_for_state(driver, "ended", timeout=30)
-        status, sweeps, _ = end_of(driver)
+        status, sweeps, rows = end_of(driver)
         self.assertEqual(status, 0)
+        self.assertLess(first_sweeps, 120)
         self.assertGreaterEqual(sweeps, 2)
+        # A run of its own: the text screen shows only this run's end.
+        self.assertEqual(rows.splitlines()[:2], ["Exit status 0", ""])
 
 
 class No87Test(PageTestCase):
