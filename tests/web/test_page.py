@@ -126,6 +126,22 @@ class No87Test(PageTestCase):
         self.assertEqual(canvas_checksum(driver), GOLDEN["final_picture_checksum"])
 
 
+class ErrorTest(PageTestCase):
+    def test_a_canvas_that_cannot_draw_gives_the_error_report_without_its_prompt(self):
+        driver = self.open_browser()
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "HTMLCanvasElement.prototype.getContext = () => null;"})
+        driver.get(self.base + "/index.html?NO87=soft")
+        wait_for_state(driver, "ended", timeout=60)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual((status, sweeps), (255, 0))
+        self.assertEqual(rows.splitlines()[:5], [
+            "soft", "", "Illegal function call in module ARCDEMO  at address 1C5A:0017",
+            "Exit status 255", ""])
+        self.assertNotIn("Hit any key", rows)
+        self.assertEqual(screens(driver), (False, True))
+
+
 FRAMING_PAGE = """<!doctype html>
 <html><body style="margin:0">
 <input id="field" style="display:block;width:300px">
