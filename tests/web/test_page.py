@@ -115,6 +115,21 @@ class KeyTest(PageTestCase):
         self.assertEqual(rows.splitlines()[:2], ["Exit status 0", ""])
 
 
+    def test_the_browsers_own_shortcuts_are_off_only_while_the_run_is_on(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?sweep_ms=200")
+        wait_for_state(driver, "running")
+        # Listening after the page's own listener: sees what it decided.
+        driver.execute_script(
+            "window.prevented = [];"
+            "window.addEventListener('keydown', e => window.prevented.push([e.key, e.defaultPrevented]));")
+        press(driver, "\ue032")  # F2
+        wait_for_state(driver, "ended", timeout=30)
+        press(driver, "\ue004")  # Tab
+        self.assertEqual(driver.execute_script("return window.prevented"),
+                         [["F2", True], ["Tab", False]])
+
+
 class No87Test(PageTestCase):
     def test_the_value_after_leading_blanks_is_echoed_on_the_text_screen(self):
         driver = self.open_browser()
