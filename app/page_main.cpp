@@ -5,8 +5,9 @@
 
 #include <memory>
 
-#include "console/program.h"
 #include "numeric/soft_engine.h"
+#include "run/program.h"
+#include "scene/scene.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page.h"
 #include "platform/web/page_host.h"
@@ -24,19 +25,19 @@ int run_once() {
   for (const auto& line : settings.warnings) web::warn(line);
   web::set_largest_scale(settings.window.scale.value_or(0));
 
-  web::CanvasDisplay display(settings.window.sweep_ms);
+  web::CanvasDisplay display(settings.window.sweep_ms, scene::arcs_per_sweep);
   web::PageKeyboard keyboard(display);
   web::PageHost host(std::move(settings.environment));
   // WebAssembly has no x87: the software unit alone.
   const auto software = numeric::make_software_engine();
-  const auto program = std::make_unique<console::Program>(
-      console::ProgramServices{{nullptr, software.get()}, display, keyboard, host, nullptr});
+  const auto program = std::make_unique<run::Program>(run::ProgramServices{
+      {nullptr, software.get()}, display, keyboard, host.services(), nullptr});
 
-  web::show_text(web::text_screen_rows(host.output()));
+  web::show_text(web::text_screen_rows(host.streams.output()));
   web::set_run_on(true);
   const int status = program->start_program();
   web::set_run_on(false);
-  web::show_text(web::text_screen_rows(host.output(), status));
+  web::show_text(web::text_screen_rows(host.streams.output(), status));
   web::show_end(status, keyboard.polls());
   return status;
 }

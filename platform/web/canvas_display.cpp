@@ -16,7 +16,8 @@ constexpr std::size_t pixel_count =
 
 }  // namespace
 
-CanvasDisplay::CanvasDisplay(int sweep_ms) : pacer_(sweep_ms), rgba_(pixel_count * 4) {}
+CanvasDisplay::CanvasDisplay(int sweep_ms, int operations_per_sweep)
+    : pacer_(sweep_ms, operations_per_sweep), rgba_(pixel_count * 4) {}
 
 bool CanvasDisplay::can_show(const graphics::ModeDescriptor& mode) {
   return mode.width_px == graphics::screen_width && mode.height_px == graphics::screen_height &&

@@ -20,7 +20,9 @@ namespace arcdemo::platform::web {
 
 class CanvasDisplay final : public graphics::Display {
  public:
-  explicit CanvasDisplay(int sweep_ms);
+  // Each sweep of `operations_per_sweep` drawing operations lasts at least
+  // sweep_ms; 0: as fast as the page allows.
+  CanvasDisplay(int sweep_ms, int operations_per_sweep);
 
   bool can_show(const graphics::ModeDescriptor& mode) override;
   void enter_mode(const graphics::ModeDescriptor& mode,

@@ -5,15 +5,15 @@
 
 namespace arcdemo::platform::web {
 
-void PageHost::write_output(std::span<const std::uint8_t> bytes) {
+void PageStreams::write_output(std::span<const std::uint8_t> bytes) {
   output_.append(bytes.begin(), bytes.end());
   show_text(text_screen_rows(output_));
 }
 
-console::InputRead PageHost::read_input_byte(std::uint8_t&) {
+console::InputRead PageStreams::read_input_byte(std::uint8_t&) {
   return console::InputRead::end_of_input;
 }
 
-void PageHost::pause(std::chrono::milliseconds duration) { give_turn(duration); }
+void PagePause::wait(std::chrono::milliseconds duration) { give_turn(duration); }
 
 }  // namespace arcdemo::platform::web
