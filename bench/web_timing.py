@@ -7,7 +7,8 @@
 Prints the page's size as served and compressed, then the medians of a few
 runs: in headless Chromium, from the start of the page's load to the first
 poll (the picture after sweep 1) and to the end of an unpaced run; natively,
-arcdemo-render from start to the PNG of sweep 1 and of the whole run.
+arcdemo-render from start to the PNG of sweep 1 and of the whole run, on
+the software engine (the page's) and on the x87.
 Debian's /usr/bin/python3 has selenium.
 """
 
@@ -40,15 +41,15 @@ def page_times(page_dir):
     return statistics.median(sweep_1), statistics.median(end)
 
 
-def native_times(render):
+def native_times(render, arithmetic):
     times = {}
     with tempfile.TemporaryDirectory() as folder:
         for sweeps in (1, 120):
             samples = []
             for _ in range(RUNS):
                 start = time.perf_counter()
-                subprocess.run([render, "--sweeps", str(sweeps), "--output",
-                                str(Path(folder) / "picture.png")], check=True)
+                subprocess.run([render, "--sweeps", str(sweeps), "--arithmetic", arithmetic,
+                                "--output", str(Path(folder) / "picture.png")], check=True)
                 samples.append((time.perf_counter() - start) * 1000)
             times[sweeps] = statistics.median(samples)
     return times[1], times[120]
@@ -60,11 +61,15 @@ def main():
     page = (page_dir / "index.html").read_bytes()
     print(f"page index.html: {len(page):,} bytes, {len(gzip.compress(page, 9)):,} gzip -9")
     web_1, web_end = page_times(page_dir)
-    native_1, native_end = native_times(render)
-    print(f"medians of {RUNS} runs          sweep 1     whole run")
-    print(f"page, headless Chromium   {web_1:8.1f} ms  {web_end:8.1f} ms   (from the start of the load)")
-    print(f"arcdemo-render, native    {native_1:8.1f} ms  {native_end:8.1f} ms   (process start to PNG)")
-    print(f"page / native             {web_1 / native_1:8.1f}     {web_end / native_end:8.1f}")
+    print(f"medians of {RUNS} runs                    sweep 1     whole run")
+    print(f"page, headless Chromium (software) {web_1:8.1f} ms  {web_end:8.1f} ms"
+          "   from the start of the load")
+    for arithmetic in ("software", "hardware"):
+        native_1, native_end = native_times(render, arithmetic)
+        print(f"arcdemo-render, native {arithmetic:>8}  {native_1:8.1f} ms  {native_end:8.1f} ms"
+              "   process start to PNG written")
+        print(f"  page / this                      {web_1 / native_1:8.1f}     "
+              f"{web_end / native_end:8.1f}")
 
 
 if __name__ == "__main__":
