@@ -140,6 +140,13 @@ class No87Test(PageTestCase):
         self.assertEqual(rows.splitlines()[:2], ["ok", "Exit status 0"])
         self.assertEqual(canvas_checksum(driver), GOLDEN["final_picture_checksum"])
 
+    def test_bytes_beyond_ascii_are_echoed_byte_for_byte_in_code_page_437(self):
+        driver = self.open_browser()
+        # Not UTF-8: the bytes 82h E9h 01h, as the environment would hold them.
+        driver.get(self.base + "/index.html?NO87=%82%E9%01")
+        wait_for_state(driver, "ended", timeout=120)
+        self.assertEqual(end_of(driver)[2].splitlines()[0], "\u00e9\u0398\u263a")
+
 
 class ErrorTest(PageTestCase):
     def test_a_canvas_that_cannot_draw_gives_the_error_report_without_its_prompt(self):

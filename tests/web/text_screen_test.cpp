@@ -70,6 +70,14 @@ TEST(TextScreen, StatusGoesOnTheRowAfterAnUnfinishedLine) {
 TEST(TextScreen, BytesShowAsCodePage437Characters) {
   EXPECT_EQ(rows_of(text_screen_rows("\x01\x7F"))[0], "\u263A\u2302");
   EXPECT_EQ(rows_of(text_screen_rows(std::string("\0x", 2)))[0], " x");
+  // The upper half as the key module places it, each byte its own glyph
+  // rather than a look-alike that shares it (beta, micro, ohm).
+  EXPECT_EQ(rows_of(text_screen_rows("\x80\x82\xB0\xC9\xE1\xE6\xEA\xFE"))[0],
+            "\u00C7\u00E9\u2591\u2554\u00DF\u00B5\u03A9\u25A0");
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string row = rows_of(text_screen_rows(std::string(1, static_cast<char>(byte))))[0];
+    EXPECT_NE(row, "\uFFFD") << byte;
+  }
 }
 
 }  // namespace
