@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "numeric/soft_engine.h"
-#include "run/program.h"
-#include "scene/scene.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page.h"
 #include "platform/web/page_host.h"
 #include "platform/web/page_keyboard.h"
 #include "platform/web/page_settings.h"
 #include "platform/web/text_screen.h"
+#include "run/program.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ int run_once() {
   web::PageHost host(std::move(settings.environment));
   // WebAssembly has no x87: the software unit alone.
   const auto software = numeric::make_software_engine();
-  const auto program = std::make_unique<run::Program>(run::ProgramServices{
-      {nullptr, software.get()}, display, keyboard, host.services(), nullptr});
+  const auto program = std::make_unique<run::Program>(
+      run::ProgramServices{{nullptr, software.get()}, display, keyboard, host.services(), nullptr});
 
   web::show_text(web::text_screen_rows(host.streams.output()));
   web::set_run_on(true);

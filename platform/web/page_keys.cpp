@@ -24,8 +24,11 @@ constexpr PagePcKey character_key(std::string_view code, char us_character) {
 // character code by number); with Num Lock on the digit (the Shift column).
 constexpr PagePcKey keypad_key(std::string_view code, NamedKey key, char digit) {
   const PcKeyCodes& codes = console::pc_key(key);
-  const auto scan_only = [](std::uint16_t word) { return static_cast<std::uint16_t>(word & 0xFF00); };
-  return {code, keypad,
+  const auto scan_only = [](std::uint16_t word) {
+    return static_cast<std::uint16_t>(word & 0xFF00);
+  };
+  return {code,
+          keypad,
           {codes.scan, scan_only(codes.plain),
            static_cast<std::uint16_t>(codes.scan << 8 | static_cast<std::uint8_t>(digit)),
            scan_only(codes.ctrl), no_code}};
@@ -38,34 +41,56 @@ constexpr PagePcKey silent_key(std::string_view code, std::uint8_t scan) {
 using enum NamedKey;
 
 constexpr std::pair<std::string_view, NamedKey> named_keys[]{
-    {"Escape", escape},     {"Backspace", backspace}, {"Tab", tab},
-    {"Enter", enter},       {"Insert", insert},       {"Home", home},
-    {"PageUp", page_up},    {"Delete", del},          {"End", end},
-    {"PageDown", page_down}, {"ArrowUp", up},         {"ArrowLeft", left},
-    {"ArrowDown", down},    {"ArrowRight", right},    {"NumpadEnter", keypad_enter},
-    {"F1", f1},   {"F2", f2},   {"F3", f3},   {"F4", f4},   {"F5", f5},   {"F6", f6},
-    {"F7", f7},   {"F8", f8},   {"F9", f9},   {"F10", f10}, {"F11", f11}, {"F12", f12},
+    {"Escape", escape},
+    {"Backspace", backspace},
+    {"Tab", tab},
+    {"Enter", enter},
+    {"Insert", insert},
+    {"Home", home},
+    {"PageUp", page_up},
+    {"Delete", del},
+    {"End", end},
+    {"PageDown", page_down},
+    {"ArrowUp", up},
+    {"ArrowLeft", left},
+    {"ArrowDown", down},
+    {"ArrowRight", right},
+    {"NumpadEnter", keypad_enter},
+    {"F1", f1},
+    {"F2", f2},
+    {"F3", f3},
+    {"F4", f4},
+    {"F5", f5},
+    {"F6", f6},
+    {"F7", f7},
+    {"F8", f8},
+    {"F9", f9},
+    {"F10", f10},
+    {"F11", f11},
+    {"F12", f12},
 };
 
 // The keys of the main block, by the character they type on the US layout.
 constexpr std::pair<std::string_view, char> typewriter_keys[]{
-    {"Digit1", '1'}, {"Digit2", '2'}, {"Digit3", '3'}, {"Digit4", '4'}, {"Digit5", '5'},
-    {"Digit6", '6'}, {"Digit7", '7'}, {"Digit8", '8'}, {"Digit9", '9'}, {"Digit0", '0'},
-    {"KeyA", 'a'}, {"KeyB", 'b'}, {"KeyC", 'c'}, {"KeyD", 'd'}, {"KeyE", 'e'}, {"KeyF", 'f'},
-    {"KeyG", 'g'}, {"KeyH", 'h'}, {"KeyI", 'i'}, {"KeyJ", 'j'}, {"KeyK", 'k'}, {"KeyL", 'l'},
-    {"KeyM", 'm'}, {"KeyN", 'n'}, {"KeyO", 'o'}, {"KeyP", 'p'}, {"KeyQ", 'q'}, {"KeyR", 'r'},
-    {"KeyS", 's'}, {"KeyT", 't'}, {"KeyU", 'u'}, {"KeyV", 'v'}, {"KeyW", 'w'}, {"KeyX", 'x'},
-    {"KeyY", 'y'}, {"KeyZ", 'z'},
-    {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
-    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'}, {"Backslash", '\\'},
-    {"Comma", ','}, {"Period", '.'}, {"Slash", '/'}, {"Space", ' '},
+    {"Digit1", '1'},    {"Digit2", '2'}, {"Digit3", '3'},      {"Digit4", '4'},
+    {"Digit5", '5'},    {"Digit6", '6'}, {"Digit7", '7'},      {"Digit8", '8'},
+    {"Digit9", '9'},    {"Digit0", '0'}, {"KeyA", 'a'},        {"KeyB", 'b'},
+    {"KeyC", 'c'},      {"KeyD", 'd'},   {"KeyE", 'e'},        {"KeyF", 'f'},
+    {"KeyG", 'g'},      {"KeyH", 'h'},   {"KeyI", 'i'},        {"KeyJ", 'j'},
+    {"KeyK", 'k'},      {"KeyL", 'l'},   {"KeyM", 'm'},        {"KeyN", 'n'},
+    {"KeyO", 'o'},      {"KeyP", 'p'},   {"KeyQ", 'q'},        {"KeyR", 'r'},
+    {"KeyS", 's'},      {"KeyT", 't'},   {"KeyU", 'u'},        {"KeyV", 'v'},
+    {"KeyW", 'w'},      {"KeyX", 'x'},   {"KeyY", 'y'},        {"KeyZ", 'z'},
+    {"Minus", '-'},     {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
+    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
+    {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},       {"Space", ' '},
 };
 
 constexpr std::tuple<std::string_view, NamedKey, char> keypad_digits[]{
-    {"Numpad7", home, '7'},      {"Numpad8", up, '8'},    {"Numpad9", page_up, '9'},
-    {"Numpad4", left, '4'},      {"Numpad5", keypad_5, '5'}, {"Numpad6", right, '6'},
-    {"Numpad1", end, '1'},       {"Numpad2", down, '2'},  {"Numpad3", page_down, '3'},
-    {"Numpad0", insert, '0'},    {"NumpadDecimal", del, '.'},
+    {"Numpad7", home, '7'},   {"Numpad8", up, '8'},        {"Numpad9", page_up, '9'},
+    {"Numpad4", left, '4'},   {"Numpad5", keypad_5, '5'},  {"Numpad6", right, '6'},
+    {"Numpad1", end, '1'},    {"Numpad2", down, '2'},      {"Numpad3", page_down, '3'},
+    {"Numpad0", insert, '0'}, {"NumpadDecimal", del, '.'},
 };
 
 // clang-format off
@@ -143,7 +168,8 @@ std::optional<KeyPress> table_key(const PagePcKey& key, std::optional<char32_t> 
   } else if (ctrl) {
     if (key.kind != command && typed) {
       const char32_t c = *typed | 0x20;  // either case
-      if (c >= U'a' && c <= U'z') return KeyPress{static_cast<std::uint8_t>(c - U'a' + 1), codes.scan};
+      if (c >= U'a' && c <= U'z')
+        return KeyPress{static_cast<std::uint8_t>(c - U'a' + 1), codes.scan};
     }
     word = codes.ctrl;
   } else {

@@ -21,9 +21,9 @@ namespace arcdemo::platform::web {
 std::optional<std::string> query_value(std::string_view query, std::string_view name);
 
 struct PageSettings {
-  WindowSettings window;              // scale and sweep_ms; never full screen
+  WindowSettings window;                 // scale and sweep_ms; never full screen
   std::vector<std::string> environment;  // "NO87=..." when asked for
-  std::vector<std::string> warnings;  // one line each, for the browser's console
+  std::vector<std::string> warnings;     // one line each, for the browser's console
 };
 
 // `query` as the address holds it, with or without its leading '?'.

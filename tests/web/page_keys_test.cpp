@@ -80,9 +80,10 @@ TEST(PageKeys, TheTableNamesEachPlaceOnceAndEveryKeyGivesAKey) {
     EXPECT_EQ(find_page_key(key.code), &key);
     if (key.kind == PageKeyKind::silent) continue;
     // Every key but the silent ones ends the run, with any modifier.
-    for (const auto& [shift, ctrl, alt] :
-         {std::tuple{false, false, false}, {true, false, false}, {false, true, false},
-          {false, false, true}}) {
+    for (const auto& [shift, ctrl, alt] : {std::tuple{false, false, false},
+                                           {true, false, false},
+                                           {false, true, false},
+                                           {false, false, true}}) {
       EXPECT_TRUE(pc_key(with(event(std::string(key.code), "Unidentified"), shift, ctrl, alt)))
           << key.code;
     }

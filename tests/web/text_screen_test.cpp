@@ -34,12 +34,8 @@ TEST(TextScreen, ControlBytesMoveTheCursor) {
     std::string first_row;
   };
   const std::vector<Case> cases{
-      {"abc\rX", "Xbc"},
-      {"abc\bX", "abX"},
-      {"\bX", "X"},
-      {"a\aX", "aX"},
-      {"a\tX", "a       X"},
-      {"ok", "ok"},
+      {"abc\rX", "Xbc"}, {"abc\bX", "abX"},     {"\bX", "X"},
+      {"a\aX", "aX"},    {"a\tX", "a       X"}, {"ok", "ok"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rows_of(text_screen_rows(c.output))[0], c.first_row) << c.output;
