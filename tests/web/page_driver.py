@@ -24,13 +24,13 @@ SOURCE_ROOT = Path(__file__).resolve().parents[2]
 
 
 def golden_checksums():
-    """The golden pictures' checksums, as the in-process scene test holds them."""
-    text = (SOURCE_ROOT / "tests/scene/scene_test.cpp").read_text()
+    """The golden pictures' checksums, from the header the in-process tests use."""
+    text = (SOURCE_ROOT / "tests/support/golden.h").read_text()
     found = {}
     for name in ("sweep_1_picture_checksum", "final_picture_checksum"):
         match = re.search(name + r"\s*=\s*0x([0-9a-fA-F]+)ull", text)
         if match is None:
-            raise RuntimeError(f"{name} not found in tests/scene/scene_test.cpp")
+            raise RuntimeError(f"{name} not found in tests/support/golden.h")
         found[name] = int(match.group(1), 16)
     return found
 
