@@ -35,7 +35,8 @@ std::string ignored(std::string_view name, std::string_view value, std::string_v
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  // The iterator forms: emscripten's C++ library has no std::ranges algorithms.
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
   });
@@ -117,8 +118,8 @@ bool video_driver_shows_picture(std::string_view current_driver,
                                 std::optional<std::string_view> requested_drivers) {
   constexpr std::array<std::string_view, 2> drivers_without_picture{"offscreen", "dummy"};
   const bool shows_nothing =
-      std::ranges::any_of(drivers_without_picture,
-                          [&](std::string_view name) { return same_name(name, current_driver); });
+      std::any_of(drivers_without_picture.begin(), drivers_without_picture.end(),
+                  [&](std::string_view name) { return same_name(name, current_driver); });
   if (!shows_nothing) return true;
   if (!requested_drivers) return false;
 

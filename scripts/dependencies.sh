@@ -11,6 +11,9 @@ arcdemo_test_packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev python3 dpkg-dev file
 )
+# The page (scripts/web.sh), and its tests in a browser and under Node.
+arcdemo_web_packages=(cmake make emscripten node-acorn nodejs python3)
+arcdemo_web_test_packages=(googletest chromium chromium-driver python3-selenium)
 
 # The builds for other processors: Debian's cross compilers, qemu-user for
 # the arm64 tests, and the libraries of each from its multiarch -dev packages.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds arcdemo and runs every test: the fuzz targets for a bounded time, the
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the suite on
-# the optimised build with warnings as errors, and last the suite built by
-# clang, for 32-bit x86 and for 64-bit Arm (run under qemu-user).
+# the optimised build with warnings as errors, the suite built by clang, for
+# 32-bit x86 and for 64-bit Arm (run under qemu-user), and last the page: its
+# in-process tests under Node and the page itself in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 arcdemo_require_architectures "${arcdemo_foreign_architectures[@]}"
 arcdemo_require_packages "${arcdemo_build_packages[@]}" "${arcdemo_test_packages[@]}" \
-  "${arcdemo_cross_packages[@]}"
+  "${arcdemo_cross_packages[@]}" "${arcdemo_web_packages[@]}" "${arcdemo_web_test_packages[@]}"
 
 bash scripts/fuzz.sh "${ARCDEMO_FUZZ_SECONDS:-30}"
 
@@ -25,3 +26,7 @@ for preset in clang i386 arm64; do
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset" -j "$(nproc)"
 done
+
+cmake --preset web -DARCDEMO_BUILD_TESTS=ON >/dev/null
+cmake --build --preset web -j "$(nproc)"
+ctest --preset web -j "$(nproc)"

@@ -20,7 +20,9 @@ def test_ids(suite):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    # Another folder of test modules may be named (the page's tests use it).
+    here = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.dirname(
+        os.path.abspath(__file__))
     loader = unittest.TestLoader()
     suite = loader.discover(here, pattern="test_*.py", top_level_dir=here)
     if loader.errors:

@@ -1,0 +1,45 @@
+#pragma once
+// The page's key events as the PC keyboard service's keys, through the PC
+// key module (console/pc_keys.h).
+//
+// KeyboardEvent.code names the key's place on the keyboard ("KeyA", "F1",
+// "Numpad7"); a table gives each place its PC key. KeyboardEvent.key is what
+// the user's layout typed there: for a key that types a character, that
+// character, in code page 437, replaces the table's own, so that the
+// characters follow the layout. With Ctrl or Alt the table decides alone;
+// AltGr (the layout's third level) types characters like no modifier.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/pc_keys.h"
+#include "platform/web/page.h"
+
+namespace arcdemo::platform::web {
+
+enum class PageKeyKind : std::uint8_t {
+  letter,     // types a character; Ctrl with it gives the letter's control code
+  character,  // types a character that the layout may change
+  keypad,     // a digit with Num Lock on, a cursor key with it off
+  command,    // the same under every layout (Enter, F1, Home, ...)
+  silent,     // gives nothing by itself (Shift, the locks, Print Screen)
+};
+
+struct PagePcKey {
+  std::string_view code;  // KeyboardEvent.code
+  PageKeyKind kind = PageKeyKind::silent;
+  console::PcKeyCodes codes;
+};
+
+// Every row of the table, for inspection.
+std::span<const PagePcKey> page_key_table();
+// The row of a KeyboardEvent.code, or null for a key the PC keyboard lacks.
+const PagePcKey* find_page_key(std::string_view code);
+
+// None for a key that puts nothing in the PC's buffer (Shift alone, the
+// locks, a dead key that waits for the next one).
+std::optional<console::KeyPress> pc_key(const PageKeyEvent& event);
+
+}  // namespace arcdemo::platform::web

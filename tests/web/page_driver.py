@@ -1,0 +1,127 @@
+"""The page in headless Chromium, served from a loopback port of the test's own.
+
+Each test gets a fresh browser profile. The page's state is read from the
+attributes the page keeps on <body> and its pixels from the canvas itself.
+"""
+
+import contextlib
+import functools
+import http.server
+import os
+import re
+import shutil
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+SOURCE_ROOT = Path(__file__).resolve().parents[2]
+
+
+def golden_checksums():
+    """The golden pictures' checksums, from the header the in-process tests use."""
+    text = (SOURCE_ROOT / "tests/support/golden.h").read_text()
+    found = {}
+    for name in ("sweep_1_picture_checksum", "final_picture_checksum"):
+        match = re.search(name + r"\s*=\s*0x([0-9a-fA-F]+)ull", text)
+        if match is None:
+            raise RuntimeError(f"{name} not found in tests/support/golden.h")
+        found[name] = int(match.group(1), 16)
+    return found
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(directory):
+    """Serves `directory` on 127.0.0.1; yields the base address."""
+    handler = functools.partial(QuietHandler, directory=str(directory))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError("no Chromium found")
+
+
+@contextlib.contextmanager
+def browser(width=1280, height=1024):
+    profile = tempfile.mkdtemp(prefix="arcdemo-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium_binary()
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={profile}",
+             f"--window-size={width},{height}"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    for flag in flags:
+        options.add_argument(flag)
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    try:
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def state(driver):
+    return driver.execute_script("return document.body.dataset.state || ''")
+
+
+def wait_for_state(driver, wanted, timeout=60):
+    WebDriverWait(driver, timeout, poll_frequency=0.02).until(lambda d: state(d) == wanted)
+
+
+def end_of(driver):
+    """(status, sweeps, text screen) of a run that has ended."""
+    return driver.execute_script(
+        "const b = document.body.dataset;"
+        "return [Number(b.status), Number(b.sweeps), document.getElementById('rows').textContent];")
+
+
+# FNV-1a over the palette indexes of the canvas, row by row; null when a
+# pixel is not one of the palette's colours.
+CANVAS_CHECKSUM = """
+const canvas = document.getElementById('screen');
+const data = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+const index = new Map([[0x000000, 0], [0xAA0000, 4], [0x555555, 8], [0x0000AA, 1], [0x00AA00, 2],
+  [0x00AAAA, 3], [0xAA00AA, 5], [0xAA5500, 6], [0xAAAAAA, 7], [0x5555FF, 9], [0x55FF55, 10],
+  [0x55FFFF, 11], [0xFF5555, 12], [0xFF55FF, 13], [0xFFFF55, 14], [0xFFFFFF, 15]]);
+let low = 0x84222325, high = 0xCBF29CE4;
+for (let i = 0; i < data.length; i += 4) {
+  const colour = index.get((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+  if (colour === undefined || data[i + 3] !== 255) return null;
+  low = (low ^ colour) >>> 0;
+  // times 0x100000001B3 modulo 2^64, in 32-bit halves
+  const product = BigInt(high) * 0x100000000n + BigInt(low);
+  const next = (product * 0x100000001B3n) & 0xFFFFFFFFFFFFFFFFn;
+  low = Number(next & 0xFFFFFFFFn);
+  high = Number(next >> 32n);
+}
+return (BigInt(high) * 0x100000000n + BigInt(low)).toString(16);
+"""
+
+
+def canvas_checksum(driver):
+    value = driver.execute_script(CANVAS_CHECKSUM)
+    return None if value is None else int(value, 16)

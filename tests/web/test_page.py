@@ -1,0 +1,246 @@
+"""The page in a real browser: headless Chromium through chromium-driver.
+
+ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
+"""
+
+import os
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+from page_driver import (browser, canvas_checksum, end_of, golden_checksums, serve, state,
+                         wait_for_state)
+
+PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
+GOLDEN = golden_checksums()
+
+
+def press(driver, keys):
+    ActionChains(driver).send_keys(keys).perform()
+
+
+def sweeps_drawn(driver):
+    return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
+
+
+def screens(driver):
+    """Which of the page's screens show: (canvas, text screen)."""
+    return tuple(driver.execute_script(
+        "return [!document.getElementById('screen').hidden,"
+        " !document.getElementById('text').hidden]"))
+
+
+class PageTestCase(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
+        self.server = serve(PAGE_DIR)
+        self.base = self.server.__enter__()
+        self.addCleanup(self.server.__exit__, None, None, None)
+
+    def open_browser(self, width=1280, height=1024):
+        context = browser(width, height)
+        driver = context.__enter__()
+        self.addCleanup(context.__exit__, None, None, None)
+        return driver
+
+
+class PictureTest(PageTestCase):
+    def test_sweep_1_canvas_is_the_golden_picture(self):
+        # A slow sweep, and a key well inside it: the run ends after sweep 1
+        # and the canvas keeps that sweep's picture.
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?sweep_ms=4000")
+        wait_for_state(driver, "running")
+        time.sleep(1.5)
+        press(driver, "q")
+        wait_for_state(driver, "ended", timeout=30)
+        status, sweeps, _ = end_of(driver)
+        self.assertEqual((status, sweeps), (0, 1))
+        self.assertEqual(canvas_checksum(driver), GOLDEN["sweep_1_picture_checksum"])
+
+    def test_unpaced_run_ends_on_the_golden_picture(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html")
+        wait_for_state(driver, "ended", timeout=120)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual((status, sweeps), (0, 120))
+        self.assertEqual(rows.splitlines()[0], "Exit status 0")
+        self.assertEqual(canvas_checksum(driver), GOLDEN["final_picture_checksum"])
+
+
+class KeyTest(PageTestCase):
+    def test_key_during_a_paced_run_ends_it_after_that_sweep(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?sweep_ms=300")
+        wait_for_state(driver, "running")
+        self.assertEqual(screens(driver), (True, False))
+        time.sleep(1.0)
+        before = sweeps_drawn(driver)
+        press(driver, "x")
+        after = sweeps_drawn(driver)
+        wait_for_state(driver, "ended", timeout=30)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual(status, 0)
+        self.assertGreaterEqual(before, 2)
+        # The sweep that was being drawn when the key came is finished, and
+        # no further one.
+        self.assertTrue(before + 1 <= sweeps <= after + 1, (before, sweeps, after))
+        self.assertEqual(screens(driver), (False, True))
+        self.assertEqual(rows.splitlines()[0], "Exit status 0")
+        # The hidden canvas still holds the picture of the last sweep drawn.
+        self.assertNotIn(canvas_checksum(driver), (None, GOLDEN["final_picture_checksum"]))
+
+    def test_enter_after_the_end_starts_a_new_run(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?sweep_ms=200")
+        wait_for_state(driver, "running")
+        press(driver, "a")
+        wait_for_state(driver, "ended", timeout=30)
+        first_sweeps = end_of(driver)[1]
+        press(driver, "\ue007")  # Enter
+        wait_for_state(driver, "running", timeout=10)
+        self.assertEqual(screens(driver), (True, False))
+        time.sleep(0.5)
+        press(driver, "b")
+        wait_for_state(driver, "ended", timeout=30)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual(status, 0)
+        self.assertLess(first_sweeps, 120)
+        self.assertGreaterEqual(sweeps, 2)
+        # A run of its own: the text screen shows only this run's end.
+        self.assertEqual(rows.splitlines()[:2], ["Exit status 0", ""])
+
+
+    def test_the_browsers_own_shortcuts_are_off_only_while_the_run_is_on(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?sweep_ms=200")
+        wait_for_state(driver, "running")
+        # Listening after the page's own listener: sees what it decided.
+        driver.execute_script(
+            "window.prevented = [];"
+            "window.addEventListener('keydown', e => window.prevented.push([e.key, e.defaultPrevented]));")
+        press(driver, "\ue032")  # F2
+        wait_for_state(driver, "ended", timeout=30)
+        press(driver, "\ue004")  # Tab
+        self.assertEqual(driver.execute_script("return window.prevented"),
+                         [["F2", True], ["Tab", False]])
+
+
+class No87Test(PageTestCase):
+    def test_the_value_after_leading_blanks_is_echoed_on_the_text_screen(self):
+        driver = self.open_browser()
+        driver.get(self.base + "/index.html?NO87=%20%20ok")
+        wait_for_state(driver, "ended", timeout=120)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual((status, sweeps), (0, 120))
+        self.assertEqual(rows.splitlines()[:2], ["ok", "Exit status 0"])
+        self.assertEqual(canvas_checksum(driver), GOLDEN["final_picture_checksum"])
+
+    def test_bytes_beyond_ascii_are_echoed_byte_for_byte_in_code_page_437(self):
+        driver = self.open_browser()
+        # Not UTF-8: the bytes 82h E9h 01h, as the environment would hold them.
+        driver.get(self.base + "/index.html?NO87=%82%E9%01")
+        wait_for_state(driver, "ended", timeout=120)
+        self.assertEqual(end_of(driver)[2].splitlines()[0], "\u00e9\u0398\u263a")
+
+
+class ErrorTest(PageTestCase):
+    def test_a_canvas_that_cannot_draw_gives_the_error_report_without_its_prompt(self):
+        driver = self.open_browser()
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "HTMLCanvasElement.prototype.getContext = () => null;"})
+        driver.get(self.base + "/index.html?NO87=soft")
+        wait_for_state(driver, "ended", timeout=60)
+        status, sweeps, rows = end_of(driver)
+        self.assertEqual((status, sweeps), (255, 0))
+        self.assertEqual(rows.splitlines()[:5], [
+            "soft", "", "Illegal function call in module ARCDEMO  at address 1C5A:0017",
+            "Exit status 255", ""])
+        self.assertNotIn("Hit any key", rows)
+        self.assertEqual(screens(driver), (False, True))
+
+
+FRAMING_PAGE = """<!doctype html>
+<html><body style="margin:0">
+<input id="field" style="display:block;width:300px">
+<iframe id="demo" src="{src}" width="700" height="520"></iframe>
+</body></html>
+"""
+
+
+class FrameTest(PageTestCase):
+    def test_in_a_frame_keys_are_taken_only_after_a_click_on_it(self):
+        folder = Path(tempfile.mkdtemp(prefix="arcdemo-frame-"))
+        (folder / "host.html").write_text(
+            FRAMING_PAGE.format(src=self.base + "/index.html?sweep_ms=200"))
+        with serve(folder) as host_base:
+            driver = self.open_browser()
+            driver.get(host_base + "/host.html")
+            frame = driver.find_element(By.ID, "demo")
+            driver.switch_to.frame(frame)
+            wait_for_state(driver, "running")
+            driver.switch_to.default_content()
+
+            field = driver.find_element(By.ID, "field")
+            field.click()
+            press(driver, "typed")
+            self.assertEqual(field.get_attribute("value"), "typed")
+            time.sleep(0.5)
+            driver.switch_to.frame(frame)
+            self.assertEqual(state(driver), "running")
+            driver.switch_to.default_content()
+
+            ActionChains(driver).move_to_element(frame).click().perform()
+            press(driver, "k")
+            driver.switch_to.frame(frame)
+            wait_for_state(driver, "ended", timeout=30)
+            self.assertEqual(end_of(driver)[0], 0)
+            driver.switch_to.default_content()
+            self.assertEqual(field.get_attribute("value"), "typed")
+
+
+class LayoutTest(PageTestCase):
+    def picture_place(self, driver):
+        return driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "const t = document.getElementById('text').style;"
+            "return [Number(document.body.dataset.scale), r.left, r.top, r.width, r.height,"
+            " parseFloat(t.left), parseFloat(t.top), parseFloat(t.width), parseFloat(t.height),"
+            " document.documentElement.clientWidth, document.documentElement.clientHeight];")
+
+    def set_viewport(self, driver, width, height):
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1,
+                                "mobile": False})
+
+    def test_resizing_keeps_the_picture_whole_at_the_largest_whole_factor(self):
+        driver = self.open_browser()
+        self.set_viewport(driver, 1280, 1024)
+        driver.get(self.base + "/index.html?sweep_ms=100")
+        wait_for_state(driver, "running")
+        for width, height, factor in ((1280, 1024, 2), (800, 600, 1), (1920, 1440, 3)):
+            with self.subTest(viewport=(width, height)):
+                self.set_viewport(driver, width, height)
+                time.sleep(0.2)
+                place = self.picture_place(driver)
+                self.assertEqual(place[9:], [width, height])
+                w, h = 640 * factor, 480 * factor
+                expected = [factor, (width - w) // 2, (height - h) // 2, w, h]
+                self.assertEqual(place[:5], expected)
+                # The text screen, hidden while the run draws, is laid out alike.
+                self.assertEqual(place[5:9], expected[1:])
+
+    def test_scale_parameter_caps_the_factor(self):
+        driver = self.open_browser()
+        self.set_viewport(driver, 1920, 1440)
+        driver.get(self.base + "/index.html?scale=2&sweep_ms=100")
+        wait_for_state(driver, "running")
+        self.assertEqual(self.picture_place(driver)[:5], [2, 320, 240, 1280, 960])
+
+
+if __name__ == "__main__":
+    unittest.main()
