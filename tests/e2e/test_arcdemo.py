@@ -103,9 +103,9 @@ class WindowTest(unittest.TestCase):
             terminal.close()
 
 
-class BackgroundTest(unittest.TestCase):
-    """Started as `arcdemo &` from an interactive shell: the terminal is
-    the controlling one, but its foreground is another process group."""
+class WindowAndTerminalTest(unittest.TestCase):
+    """Fixture: an X server of the class's own and a pseudo-terminal per
+    test, with its settings before the test in `self.before`."""
 
     @classmethod
     def setUpClass(cls):
@@ -119,6 +119,11 @@ class BackgroundTest(unittest.TestCase):
         self.terminal = harness.Terminal()
         self.addCleanup(self.terminal.close)
         self.before = self.terminal.settings()
+
+
+class BackgroundTest(WindowAndTerminalTest):
+    """Started as `arcdemo &` from an interactive shell: the terminal is
+    the controlling one, but its foreground is another process group."""
 
     def test_runs_to_its_end_in_the_window_and_leaves_the_terminal_alone(self):
         leader = self.terminal.start_in_the_background(
@@ -143,23 +148,10 @@ class BackgroundTest(unittest.TestCase):
         self.assertEqual(self.terminal.settings(), self.before)
 
 
-class WaitingPollTest(unittest.TestCase):
+class WaitingPollTest(WindowAndTerminalTest):
     """Standard input a pipe that has not delivered, as with `(sleep 30) |
     arcdemo`: after sweep 1 the poll waits for its byte, and the window's
     events go on being handled meanwhile."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
-    def setUp(self):
-        self.terminal = harness.Terminal()
-        self.addCleanup(self.terminal.close)
-        self.before = self.terminal.settings()
 
     def start(self):
         """The program with a held pipe for standard input, once its poll
