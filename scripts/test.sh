@@ -27,6 +27,6 @@ for preset in clang i386 arm64; do
   ctest --preset "$preset" -j "$(nproc)"
 done
 
-cmake --preset web -DARCDEMO_BUILD_TESTS=ON >/dev/null
+cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 ctest --preset web -j "$(nproc)"

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
 arcdemo_require_packages "${arcdemo_web_packages[@]}"
+# The page alone: its tests need packages that serving it does not. The
+# preset turns them on again at its next configure.
 cmake --preset web -DARCDEMO_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset web -j "$(nproc)" --target arcdemo-page >/dev/null
 port="${ARCDEMO_WEB_PORT:-8000}"
