@@ -86,7 +86,8 @@ class WideInteger {
     const std::uint64_t low_low = a_low * b_low;
     const std::uint64_t high_low = a_high * b_low;
     const std::uint64_t low_high = a_low * b_high;
-    const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
+    const std::uint64_t middle =
+        (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
     return {a_high * b_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
             (middle << 32) | (low_low & 0xFFFFFFFFu)};
   }

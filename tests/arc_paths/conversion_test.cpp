@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/result_bits.h"
 
 namespace arcdemo::testing {

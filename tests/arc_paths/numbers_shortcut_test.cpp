@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "tests/arc_paths/two_screens.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 #include "tests/support/result_bits.h"
 
@@ -25,7 +25,6 @@ namespace {
 using numeric::Extended;
 using numeric::Rounding;
 using numeric::Single;
-
 
 class NumbersShortcuts : public ::testing::Test {
  protected:

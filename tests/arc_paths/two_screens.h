@@ -13,9 +13,9 @@
 
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 
 namespace arcdemo::testing {

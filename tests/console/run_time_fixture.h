@@ -11,11 +11,11 @@
 
 #include "console/run_time.h"
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
+#include "tests/support/host_engine.h"
 
 namespace arcdemo::testing {
 

@@ -38,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Characters, CodePage437,
                                          CodePageCase{U'\u2588', 0xDB},          // full block
                                          CodePageCase{U'\U0001F600', std::nullopt},
                                          // Look-alikes of the code page's own glyphs.
-                                         CodePageCase{U'\u03B2', 0xE1},    // beta
-                                         CodePageCase{U'\u03BC', 0xE6},    // mu
-                                         CodePageCase{U'\u00B5', 0xE6},    // micro sign
-                                         CodePageCase{U'\u2126', 0xEA},    // ohm sign
+                                         CodePageCase{U'\u03B2', 0xE1},   // beta
+                                         CodePageCase{U'\u03BC', 0xE6},   // mu
+                                         CodePageCase{U'\u00B5', 0xE6},   // micro sign
+                                         CodePageCase{U'\u2126', 0xEA},   // ohm sign
                                          CodePageCase{U'\u03A9', 0xEA}),  // capital omega
                          [](const testing::TestParamInfo<CodePageCase>& param_info) {
                            char name[16];

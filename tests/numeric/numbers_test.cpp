@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 
 namespace arcdemo::numeric {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
 #include "run/program.h"
+#include "tests/support/host_engine.h"
 
 namespace arcdemo::testing {
 

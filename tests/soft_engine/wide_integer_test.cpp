@@ -29,8 +29,14 @@ void expect_same(WideInteger wide, Builtin builtin, const char* operation) {
 // Halves drawn to reach carries, borrows and the edges: zero, all ones,
 // single bits and random bits.
 std::vector<std::uint64_t> halves() {
-  std::vector<std::uint64_t> values = {0, 1, 2, 0xFFFFFFFFu, 0x100000000u, ~std::uint64_t{0},
-                                       std::uint64_t{1} << 63, (std::uint64_t{1} << 63) - 1};
+  std::vector<std::uint64_t> values = {0,
+                                       1,
+                                       2,
+                                       0xFFFFFFFFu,
+                                       0x100000000u,
+                                       ~std::uint64_t{0},
+                                       std::uint64_t{1} << 63,
+                                       (std::uint64_t{1} << 63) - 1};
   std::mt19937_64 random(128);
   for (int i = 0; i < 24; ++i) values.push_back(random() >> (random() % 64));
   return values;
@@ -40,10 +46,9 @@ TEST(WideInteger, ComputesAsTheBuiltInType) {
   const std::vector<std::uint64_t> values = halves();
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000 && !::testing::Test::HasFailure(); ++i) {
-    const std::uint64_t parts[4] = {values[random() % values.size()],
-                                    values[random() % values.size()],
-                                    values[random() % values.size()],
-                                    values[random() % values.size()]};
+    const std::uint64_t parts[4] = {
+        values[random() % values.size()], values[random() % values.size()],
+        values[random() % values.size()], values[random() % values.size()]};
     const WideInteger a = wide_of(parts[0], parts[1]);
     const WideInteger b = wide_of(parts[2], parts[3]);
     const Builtin x = builtin_of(parts[0], parts[1]);

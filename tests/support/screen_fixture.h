@@ -10,10 +10,10 @@
 
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
-#include "tests/support/host_engine.h"
 #include "numeric/numbers.h"
 #include "platform/headless_display.h"
 #include "tests/support/golden.h"
+#include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 
 namespace arcdemo::testing {
