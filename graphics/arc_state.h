@@ -31,18 +31,29 @@ class AngleRatioCache {
     for (auto& entry : entries_) entry.magnitude_bits = empty;
   }
 
+  // get() and find() probe alike, each in its own loop: get() is on every
+  // arc's path, where a shared probe handing back a slot to test again cost
+  // draw_arc about one instruction in thirty.
   template <typename Compute>
   const AngleRatio& get(std::uint32_t magnitude_bits, Compute&& compute) {
-    AngleRatio* const slot = probe(magnitude_bits);
-    if (slot == nullptr) return fill(entries_[slot_of(magnitude_bits)], magnitude_bits, compute);
-    if (slot->magnitude_bits == empty) return fill(*slot, magnitude_bits, compute);
-    return *slot;
+    const std::size_t home = slot_of(magnitude_bits);
+    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
+      AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
+      if (entry.magnitude_bits == magnitude_bits) return entry;
+      if (entry.magnitude_bits == empty) return fill(entry, magnitude_bits, compute);
+    }
+    return fill(entries_[home], magnitude_bits, compute);
   }
 
   // The entry of an angle met before, or nullptr when it is not kept.
-  const AngleRatio* find(std::uint32_t magnitude_bits) {
-    const AngleRatio* const slot = probe(magnitude_bits);
-    return slot != nullptr && slot->magnitude_bits == magnitude_bits ? slot : nullptr;
+  const AngleRatio* find(std::uint32_t magnitude_bits) const {
+    const std::size_t home = slot_of(magnitude_bits);
+    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
+      const AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
+      if (entry.magnitude_bits == magnitude_bits) return &entry;
+      if (entry.magnitude_bits == empty) return nullptr;
+    }
+    return nullptr;
   }
 
  private:
@@ -54,17 +65,6 @@ class AngleRatioCache {
     entry = compute();
     entry.magnitude_bits = magnitude_bits;
     return entry;
-  }
-
-  // The angle's entry, else the first empty slot of its probe run, else
-  // nullptr when the run is full.
-  AngleRatio* probe(std::uint32_t magnitude_bits) {
-    const std::size_t home = slot_of(magnitude_bits);
-    for (std::size_t probe = 0; probe < probe_limit; ++probe) {
-      AngleRatio& entry = entries_[(home + probe) & (capacity - 1)];
-      if (entry.magnitude_bits == magnitude_bits || entry.magnitude_bits == empty) return &entry;
-    }
-    return nullptr;
   }
 
   static std::size_t slot_of(std::uint32_t bits) {
