@@ -10,48 +10,13 @@
 namespace arcdemo::platform {
 namespace {
 
+using console::KeyModifiers;
 using console::KeyPress;
-
 using console::NamedKey;
-using console::no_code;
-using console::PcKeyCodes;
-using enum KeyKind;
+using console::TableKey;
+namespace keys = console::table_keys;
 
-constexpr PcKey row(SDL_Scancode scancode, KeyKind kind, const PcKeyCodes& codes) {
-  return {scancode, codes.scan, kind, codes.plain, codes.shift, codes.ctrl, codes.alt};
-}
-
-constexpr PcKey command_key(SDL_Scancode scancode, NamedKey key) {
-  return row(scancode, command, console::pc_key(key));
-}
-
-// A key of the main block, by the character it types on the US layout.
-constexpr PcKey character_key(SDL_Scancode scancode, char us_character) {
-  const PcKeyCodes* codes = console::typewriter_key(us_character);
-  const bool is_letter = us_character >= 'a' && us_character <= 'z';
-  return row(scancode, is_letter ? letter : character, *codes);
-}
-
-// A keypad digit: with Num Lock off the key it stands for, without the
-// cursor block's E0 and with no Alt code (Alt with keypad digits types a
-// character code by number); with Num Lock on the digit.
-constexpr PcKey keypad_key(SDL_Scancode scancode, NamedKey key, char digit) {
-  const PcKeyCodes& codes = console::pc_key(key);
-  const auto scan_only = [](std::uint16_t code) {
-    return static_cast<std::uint16_t>(code & 0xFF00);
-  };
-  return {scancode,
-          codes.scan,
-          keypad,
-          scan_only(codes.plain),
-          static_cast<std::uint16_t>(codes.scan << 8 | static_cast<std::uint8_t>(digit)),
-          scan_only(codes.ctrl),
-          no_code};
-}
-
-constexpr PcKey silent_key(SDL_Scancode scancode, std::uint8_t scan) {
-  return {scancode, scan, silent, no_code, no_code, no_code, no_code};
-}
+constexpr PcKey row(SDL_Scancode scancode, const TableKey& key) { return {key, scancode}; }
 
 using enum NamedKey;
 
@@ -100,29 +65,29 @@ constexpr std::tuple<SDL_Scancode, NamedKey, char> keypad_digits[]{
     {SDL_SCANCODE_KP_PERIOD, del, '.'},
 };
 
-// clang-format off
 constexpr std::array other_keys{
-    row(SDL_SCANCODE_NONUSBACKSLASH, character, console::pc_key(key_102)),
-    // Keypad / and Enter report scan code E0; the "shift" column is Num Lock on.
-    //    SDL scancode                 scan  kind       plain   shift   ctrl    alt
-    PcKey{SDL_SCANCODE_KP_DIVIDE,      0x35, character, 0xE02F, 0xE02F, 0x9500, 0xA400},
-    PcKey{SDL_SCANCODE_KP_MULTIPLY,    0x37, character, 0x372A, 0x372A, 0x9600, 0x3700},
-    PcKey{SDL_SCANCODE_KP_MINUS,       0x4A, character, 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},
-    PcKey{SDL_SCANCODE_KP_PLUS,        0x4E, character, 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
-    // The menu key has no code of its own; it still ends the program.
-    PcKey{SDL_SCANCODE_APPLICATION,    0x5D, command,   no_code, no_code, no_code, no_code},
-    // Ctrl with Pause (or with Scroll Lock) is Break: the zero word.
-    PcKey{SDL_SCANCODE_PAUSE,          0x45, silent,    no_code, no_code, 0x0000, no_code},
-    PcKey{SDL_SCANCODE_SCROLLLOCK,     0x46, silent,    no_code, no_code, 0x0000, no_code},
-    silent_key(SDL_SCANCODE_PRINTSCREEN, 0x37), silent_key(SDL_SCANCODE_SYSREQ, 0x54),
-    silent_key(SDL_SCANCODE_LCTRL, 0x1D),       silent_key(SDL_SCANCODE_RCTRL, 0x1D),
-    silent_key(SDL_SCANCODE_LSHIFT, 0x2A),      silent_key(SDL_SCANCODE_RSHIFT, 0x36),
-    silent_key(SDL_SCANCODE_LALT, 0x38),        silent_key(SDL_SCANCODE_RALT, 0x38),
-    silent_key(SDL_SCANCODE_MODE, 0x38),        silent_key(SDL_SCANCODE_CAPSLOCK, 0x3A),
-    silent_key(SDL_SCANCODE_NUMLOCKCLEAR, 0x45), silent_key(SDL_SCANCODE_LGUI, 0x5B),
-    silent_key(SDL_SCANCODE_RGUI, 0x5C),
+    row(SDL_SCANCODE_NONUSBACKSLASH, keys::key_102),
+    row(SDL_SCANCODE_KP_DIVIDE, keys::keypad_divide),
+    row(SDL_SCANCODE_KP_MULTIPLY, keys::keypad_multiply),
+    row(SDL_SCANCODE_KP_MINUS, keys::keypad_minus),
+    row(SDL_SCANCODE_KP_PLUS, keys::keypad_plus),
+    row(SDL_SCANCODE_APPLICATION, keys::menu),
+    row(SDL_SCANCODE_PAUSE, keys::pause),
+    row(SDL_SCANCODE_SCROLLLOCK, keys::scroll_lock),
+    row(SDL_SCANCODE_PRINTSCREEN, keys::print_screen),
+    row(SDL_SCANCODE_SYSREQ, keys::sys_req),
+    row(SDL_SCANCODE_LCTRL, keys::ctrl),
+    row(SDL_SCANCODE_RCTRL, keys::ctrl),
+    row(SDL_SCANCODE_LSHIFT, keys::left_shift),
+    row(SDL_SCANCODE_RSHIFT, keys::right_shift),
+    row(SDL_SCANCODE_LALT, keys::alt),
+    row(SDL_SCANCODE_RALT, keys::alt),
+    row(SDL_SCANCODE_MODE, keys::alt),
+    row(SDL_SCANCODE_CAPSLOCK, keys::caps_lock),
+    row(SDL_SCANCODE_NUMLOCKCLEAR, keys::num_lock),
+    row(SDL_SCANCODE_LGUI, keys::left_windows),
+    row(SDL_SCANCODE_RGUI, keys::right_windows),
 };
-// clang-format on
 
 constexpr std::string_view top_row_digits = "1234567890";
 constexpr int letter_count = 26;
@@ -134,25 +99,25 @@ constexpr auto build_key_table() {
                         std::size(keypad_digits) + other_keys.size()>
       table{};
   std::size_t at = 0;
-  for (const auto& [scancode, key] : named_keys) table[at++] = command_key(scancode, key);
+  for (const auto& [scancode, key] : named_keys) table[at++] = row(scancode, keys::command(key));
   // SDL numbers the top row, the letters and F1..F12 in order.
   for (std::size_t i = 0; i < top_row_digits.size(); ++i) {
     const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + static_cast<int>(i));
-    table[at++] = character_key(scancode, top_row_digits[i]);
+    table[at++] = row(scancode, keys::character(top_row_digits[i]));
   }
   for (int i = 0; i < letter_count; ++i) {
     const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
-    table[at++] = character_key(scancode, static_cast<char>('a' + i));
+    table[at++] = row(scancode, keys::character(static_cast<char>('a' + i)));
   }
   for (const auto& [scancode, us_character] : punctuation_keys) {
-    table[at++] = character_key(scancode, us_character);
+    table[at++] = row(scancode, keys::character(us_character));
   }
   for (int i = 0; i < function_key_count; ++i) {
     const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i);
-    table[at++] = command_key(scancode, static_cast<NamedKey>(static_cast<int>(f1) + i));
+    table[at++] = row(scancode, keys::command(static_cast<NamedKey>(static_cast<int>(f1) + i)));
   }
   for (const auto& [scancode, key, digit] : keypad_digits) {
-    table[at++] = keypad_key(scancode, key, digit);
+    table[at++] = row(scancode, keys::keypad_digit(key, digit));
   }
   for (const PcKey& key : other_keys) table[at++] = key;
   return table;
@@ -168,20 +133,6 @@ constexpr auto build_row_index() {
   return index;
 }
 constexpr auto row_index = build_row_index();
-
-bool takes_layout_text(const PcKey& key, KeyModifiers modifiers) {
-  switch (key.kind) {
-    case KeyKind::letter:
-    case KeyKind::character:
-      return true;
-    case KeyKind::keypad:
-      return modifiers.num_lock != modifiers.shift;  // a digit, or the decimal sign
-    case KeyKind::command:
-    case KeyKind::silent:
-      return false;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -205,29 +156,9 @@ const PcKey* find_pc_key(SDL_Scancode scancode) {
 }
 
 std::optional<KeyPress> table_key(const PcKey& key, SDL_Keycode keycode, KeyModifiers modifiers) {
-  if (key.kind == KeyKind::silent) {
-    // Alone a silent key gives nothing; only Ctrl+Break has a code.
-    if (modifiers.ctrl && !modifiers.alt && key.ctrl != no_code) {
-      return console::key_press(key.ctrl, key.scan);
-    }
-    return std::nullopt;
-  }
-
-  std::uint16_t code = no_code;
-  if (modifiers.alt) {
-    code = key.alt;
-  } else if (modifiers.ctrl) {
-    if (key.kind != KeyKind::command && keycode >= SDLK_a && keycode <= SDLK_z) {
-      return KeyPress{static_cast<std::uint8_t>(keycode - SDLK_a + 1), key.scan};
-    }
-    code = key.ctrl;
-  } else {
-    bool shifted = modifiers.shift;
-    if (key.kind == KeyKind::letter && modifiers.caps_lock) shifted = !shifted;
-    if (key.kind == KeyKind::keypad && modifiers.num_lock) shifted = !shifted;
-    code = shifted ? key.shift : key.plain;
-  }
-  return console::key_press(code, key.scan);
+  std::optional<char> letter;
+  if (keycode >= SDLK_a && keycode <= SDLK_z) letter = static_cast<char>('a' + (keycode - SDLK_a));
+  return console::table_key(key, letter, modifiers);
 }
 
 void KeyTranslator::key_down(SDL_Scancode scancode, SDL_Keycode keycode,
@@ -237,7 +168,7 @@ void KeyTranslator::key_down(SDL_Scancode scancode, SDL_Keycode keycode,
   if (key == nullptr) return;
 
   const KeyModifiers modifiers = key_modifiers(sdl_modifiers, /*right_alt_is_alt=*/false);
-  if (!modifiers.ctrl && !modifiers.alt && takes_layout_text(*key, modifiers)) {
+  if (!modifiers.ctrl && !modifiers.alt && console::takes_layout_text(key->kind, modifiers)) {
     held_ = HeldKey{key, keycode, sdl_modifiers, /*awaiting_text=*/true};
     return;
   }

@@ -20,38 +20,20 @@
 #include <span>
 #include <string_view>
 
+#include "console/key_table.h"
 #include "console/keyboard.h"
 #include "console/pc_keys.h"
 #include "platform/key_buffer.h"
 
 namespace arcdemo::platform {
 
+using console::KeyKind;
+using console::KeyModifiers;
 using console::no_code;
 
-enum class KeyKind : std::uint8_t {
-  letter,     // a character key whose case follows Caps Lock
-  character,  // a character key; the layout may give another character
-  keypad,     // a digit with Num Lock on, a cursor key with it off
-  command,    // the same result under every layout (Enter, F1, Home, ...)
-  silent,     // gives nothing by itself (Shift, the locks, Print Screen, Pause)
-};
-
-struct PcKey {
+// A row of the window's key table: the PC key of an SDL scancode.
+struct PcKey : console::TableKey {
   SDL_Scancode sdl_scancode = SDL_SCANCODE_UNKNOWN;
-  std::uint8_t scan = 0;  // the key's PC scan code
-  KeyKind kind = KeyKind::silent;
-  std::uint16_t plain = no_code;
-  std::uint16_t shift = no_code;
-  std::uint16_t ctrl = no_code;
-  std::uint16_t alt = no_code;
-};
-
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool caps_lock = false;
-  bool num_lock = false;
 };
 
 // The modifiers SDL reports; the right Alt counts as Alt only when asked.
@@ -62,11 +44,7 @@ std::span<const PcKey> pc_key_table();
 // The row of an SDL scancode, or null for a key the PC keyboard lacks.
 const PcKey* find_pc_key(SDL_Scancode scancode);
 
-// The key the service reports for a press by the table alone, or none when
-// the press gives nothing. A combination without a code of its own still
-// gives a key: character 0 and the key's scan code. Ctrl with a key whose
-// layout character is a letter gives that letter's control code, so Ctrl+A
-// is 01 under every layout.
+// console::table_key for a press, the layout's letter taken from SDL's keycode.
 std::optional<console::KeyPress> table_key(const PcKey& key, SDL_Keycode keycode,
                                            KeyModifiers modifiers);
 

@@ -13,24 +13,15 @@
 #include <span>
 #include <string_view>
 
+#include "console/key_table.h"
 #include "console/keyboard.h"
-#include "console/pc_keys.h"
 #include "platform/web/page.h"
 
 namespace arcdemo::platform::web {
 
-enum class PageKeyKind : std::uint8_t {
-  letter,     // types a character; Ctrl with it gives the letter's control code
-  character,  // types a character that the layout may change
-  keypad,     // a digit with Num Lock on, a cursor key with it off
-  command,    // the same under every layout (Enter, F1, Home, ...)
-  silent,     // gives nothing by itself (Shift, the locks, Print Screen)
-};
-
-struct PagePcKey {
-  std::string_view code;  // KeyboardEvent.code
-  PageKeyKind kind = PageKeyKind::silent;
-  console::PcKeyCodes codes;
+// A row of the page's key table: the PC key of a KeyboardEvent.code.
+struct PagePcKey : console::TableKey {
+  std::string_view code;
 };
 
 // Every row of the table, for inspection.

@@ -78,7 +78,7 @@ TEST(PageKeys, TheTableNamesEachPlaceOnceAndEveryKeyGivesAKey) {
   for (const PagePcKey& key : page_key_table()) {
     EXPECT_TRUE(codes.insert(key.code).second) << key.code;
     EXPECT_EQ(find_page_key(key.code), &key);
-    if (key.kind == PageKeyKind::silent) continue;
+    if (key.kind == console::KeyKind::silent) continue;
     // Every key but the silent ones ends the run, with any modifier.
     for (const auto& [shift, ctrl, alt] : {std::tuple{false, false, false},
                                            {true, false, false},

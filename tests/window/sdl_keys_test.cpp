@@ -151,9 +151,9 @@ TEST(KeyTableRows, EachScancodeHasOneRowAndEveryCodeKeepsItsKeysScanCode) {
     EXPECT_TRUE(seen.insert(key.sdl_scancode).second) << "scancode " << key.sdl_scancode;
     EXPECT_EQ(find_pc_key(key.sdl_scancode), &key);
     // The plain code carries the key's own scan code (or E0 on the keypad).
-    if (key.plain != no_code) {
-      const int scan = key.plain >> 8;
-      EXPECT_TRUE(scan == key.scan || scan == 0xE0) << "scancode " << key.sdl_scancode;
+    if (key.codes.plain != no_code) {
+      const int scan = key.codes.plain >> 8;
+      EXPECT_TRUE(scan == key.codes.scan || scan == 0xE0) << "scancode " << key.sdl_scancode;
     }
   }
 }
