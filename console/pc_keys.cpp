@@ -24,6 +24,11 @@ constexpr std::array<std::pair<char32_t, std::uint8_t>, 3> code_page_437_aliases
 
 }  // namespace
 
+char32_t code_page_437_character(std::uint8_t byte) {
+  if (byte < 0x80) return byte;
+  return code_page_437_upper[byte - 0x80u];
+}
+
 std::optional<std::uint8_t> code_page_437(char32_t character) {
   if (character < 0x80) return static_cast<std::uint8_t>(character);
   if (character <= 0xFFFF) {

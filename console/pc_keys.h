@@ -200,6 +200,9 @@ inline constexpr KeyPress enter_key = key_press(pc_key(NamedKey::enter));
 // 80h are their own code; a few look-alikes of the code page's Greek and
 // symbol glyphs (beta, mu, the ohm sign) take their places.
 std::optional<std::uint8_t> code_page_437(char32_t character);
+// The character that a byte stands for in code page 437: below 80h the byte
+// itself, above it the code page's own glyph (never one of the look-alikes).
+char32_t code_page_437_character(std::uint8_t byte);
 
 // What a character that code page 437 lacks gives where no key of its own
 // is known: a key all the same.

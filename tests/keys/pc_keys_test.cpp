@@ -50,5 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Characters, CodePage437,
                            return std::string(name);
                          });
 
+// Every byte's character is one that gives the byte back: the text screen
+// shows each byte as the glyph a key would type it from.
+TEST(CodePage437, EachBytesCharacterGivesTheByteBack) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t character = code_page_437_character(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(code_page_437(character), byte) << std::hex << byte;
+  }
+  EXPECT_EQ(code_page_437_character(0xE1), U'\u00DF');  // the sharp s, not the beta
+}
+
 }  // namespace
 }  // namespace arcdemo::console
