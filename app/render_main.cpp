@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/picture_run.h"
-#include "platform/png_writer.h"
-#include "platform/posix_io.h"
+#include "platform/picture/picture_run.h"
+#include "platform/picture/png_writer.h"
+#include "platform/posix/posix_io.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "bench/scene_least_work.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
-#include "platform/headless_display.h"
-#include "platform/memory_host.h"
-#include "platform/scripted_keyboard.h"
+#include "platform/in_memory/headless_display.h"
+#include "platform/in_memory/memory_host.h"
+#include "platform/in_memory/scripted_keyboard.h"
 #include "run/program.h"
 #include "tests/support/golden.h"
 
@@ -30,8 +30,8 @@ using numeric::Single;
 using numeric::single_from_bits;
 
 constexpr int arcs_per_scene = 75360;
-using testing::checksum;
-constexpr std::uint64_t scene_checksum = testing::final_picture_checksum;
+using tests::checksum;
+constexpr std::uint64_t scene_checksum = tests::final_picture_checksum;
 
 // One whole run with no key; returns the program for a look at its picture.
 std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::ArcPath path) {

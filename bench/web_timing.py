@@ -21,7 +21,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / "tests/web"))
+sys.path.insert(0, str(ROOT / "tests/platform/web"))
 from page_driver import browser, serve, wait_for_state  # noqa: E402
 
 RUNS = 5

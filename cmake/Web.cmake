@@ -12,10 +12,3 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # its own Node module folder, which Node does not search by itself.
 set(ARCDEMO_NODE_MODULES /usr/share/nodejs CACHE PATH "Node module folder holding acorn")
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=${ARCDEMO_NODE_MODULES}")
-
-if(ARCDEMO_BUILD_TESTS)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(ARCDEMO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources")
-  add_subdirectory(${ARCDEMO_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endif()

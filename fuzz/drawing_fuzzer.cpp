@@ -36,7 +36,7 @@
 #include "fuzz/check.h"
 #include "graphics/arc.h"
 #include "numeric/hardware_engine.h"
-#include "platform/headless_display.h"
+#include "platform/in_memory/headless_display.h"
 
 #ifndef ARCDEMO_FUZZ_HUGE_RADII
 #define ARCDEMO_FUZZ_HUGE_RADII 0

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "platform/terminal_keys.h"
+#include "platform/posix/terminal_keys.h"
 
 namespace {
 

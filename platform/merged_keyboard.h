@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "console/keyboard.h"
-#include "console/pc_keys.h"
+#include "console/pc_keyboard/pc_keys.h"
 
 namespace arcdemo::platform {
 

@@ -13,7 +13,7 @@
 #include "graphics/display.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
-#include "platform/sdl_window.h"
+#include "platform/window/sdl_window.h"
 
 namespace {
 

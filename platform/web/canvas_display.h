@@ -14,7 +14,7 @@
 #include "graphics/display.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
-#include "platform/draw_pacer.h"
+#include "platform/presentation/draw_pacer.h"
 
 namespace arcdemo::platform::web {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/pc_keys.h"
+#include "console/pc_keyboard/pc_keys.h"
 
 namespace arcdemo::platform::web {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The page's key events as the PC keyboard service's keys, through the PC
-// key module (console/pc_keys.h).
+// key module (console/pc_keyboard/pc_keys.h).
 //
 // KeyboardEvent.code names the key's place on the keyboard ("KeyA", "F1",
 // "Numpad7"); a table gives each place its PC key. KeyboardEvent.key is what
@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_table.h"
+#include "console/pc_keyboard/key_table.h"
 #include "console/keyboard.h"
 #include "platform/web/page.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/environment_settings.h"
+#include "platform/presentation/environment_settings.h"
 
 namespace arcdemo::platform::web {
 

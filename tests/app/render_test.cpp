@@ -15,7 +15,7 @@
 #include "numeric/hardware_engine.h"
 #include "tests/support/golden.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -246,4 +246,4 @@ TEST_F(RenderTest, GifHoldsTheDotsAndEverySweepEndingOnThePicture) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -5,7 +5,7 @@
 
 #include "tests/console/run_time_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 class EndProgram : public RunTimeFixture {};
@@ -31,4 +31,4 @@ TEST_F(EndProgram, ClearsTheErrorCodeAndLeavesWithTheHeldStatus) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -6,7 +6,7 @@
 #include "tests/console/run_time_fixture.h"
 #include "tests/support/run_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using namespace std::string_literals;
@@ -150,4 +150,4 @@ TEST(RefusedScreen, ReportsAtTheModeSwitchPromptsOnTheConsoleAndLeavesTheScreen)
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -8,7 +8,7 @@
 
 #include "console/messages.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using console::find_message;
@@ -89,4 +89,4 @@ TEST(MessageTable, ReportTextLooksClassZeroUpAsNumberedAndFallsBackToUnprintable
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

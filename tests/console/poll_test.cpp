@@ -5,7 +5,7 @@
 
 #include "tests/console/run_time_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using namespace std::string_literals;
@@ -108,4 +108,4 @@ TEST_F(Poll, TerminationRequestEndsTheProgramInOrder) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

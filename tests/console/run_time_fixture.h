@@ -12,12 +12,12 @@
 #include "console/run_time.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
-#include "platform/headless_display.h"
-#include "platform/memory_host.h"
-#include "platform/scripted_keyboard.h"
+#include "platform/in_memory/headless_display.h"
+#include "platform/in_memory/memory_host.h"
+#include "platform/in_memory/scripted_keyboard.h"
 #include "tests/support/host_engine.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 inline std::string bytes_of(const console::Text& text) {
   return {text.view().begin(), text.view().end()};
@@ -64,4 +64,4 @@ class RunTimeFixture : public ::testing::Test {
   numeric::Numbers numbers{*engine, run_time};
 };
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

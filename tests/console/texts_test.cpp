@@ -6,7 +6,7 @@
 #include "console/texts.h"
 #include "tests/support/raised_error.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using namespace std::string_literals;
@@ -79,4 +79,4 @@ TEST_F(TextStoreTest, CompareWithTheEmptyTextReleasesOnlyTheTemporary) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

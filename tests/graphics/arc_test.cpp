@@ -9,7 +9,7 @@
 #include "graphics/arc.h"
 #include "tests/support/screen_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using graphics::ArcOptions;
@@ -320,4 +320,4 @@ TEST_F(ArcTest, HugeRadiiAndFarCentresStayInsideTheFrame) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

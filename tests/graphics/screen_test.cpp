@@ -4,7 +4,7 @@
 
 #include "tests/support/screen_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using graphics::PixelPoint;
@@ -112,4 +112,4 @@ TEST_F(ScreenTest, ColourValuesKeepTheirLowByteCappedAtFifteen) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -6,7 +6,7 @@
 #include "tests/run/program_journal.h"
 #include "tests/support/run_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 const Journal start_up = {"reset", "install_handlers", "save_terminal_settings", "enter_key_mode",
@@ -84,17 +84,5 @@ TEST(End, RedirectedInputEndsAfterTheFirstSweep) {
   }
 }
 
-TEST(WholeRun, TwiceInOneProcessGivesTheSamePicture) {
-  std::uint64_t pictures[2] = {};
-  for (std::uint64_t& picture : pictures) {
-    ProgramRun run;
-    EXPECT_EQ(run.program->start_program(), 0);
-    EXPECT_EQ(run.keyboard.polls(), 120);
-    EXPECT_EQ(run.display.mode_leaves(), 1);
-    picture = checksum(run.program->graphics().frame_buffer);
-  }
-  EXPECT_EQ(pictures[0], pictures[1]);
-}
-
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "numeric/hardware_engine.h"
-#include "platform/memory_host.h"
-#include "platform/scripted_keyboard.h"
+#include "platform/in_memory/memory_host.h"
+#include "platform/in_memory/scripted_keyboard.h"
 #include "run/program.h"
 #include "tests/support/host_engine.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 using Journal = std::vector<std::string>;
 
@@ -114,4 +114,4 @@ struct JournalRun {
   std::unique_ptr<run::Program> program;
 };
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -7,7 +7,7 @@
 #include "console/start_up.h"
 #include "tests/run/program_journal.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using console::SystemVersion;
@@ -170,4 +170,4 @@ TEST(StartUp, RecordsKeyboardKindAndConsoleHandles) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

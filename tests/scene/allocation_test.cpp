@@ -8,7 +8,7 @@
 #include "tests/support/observed_display.h"
 #include "tests/support/run_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 TEST(Allocation, NoneWhileTheSceneDraws) {
@@ -31,4 +31,4 @@ TEST(Allocation, NoneWhileTheSceneDraws) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -8,7 +8,7 @@
 #include "tests/support/observed_display.h"
 #include "tests/support/run_fixture.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 namespace {
 
 using numeric::bits_of;
@@ -199,4 +199,4 @@ TEST(WholeScene, ArcsWhosePixelsAllLieOffTheScreenSetNone) {
 }
 
 }  // namespace
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 inline std::string case_name(std::string_view text) {
   if (text.empty()) return "empty";
@@ -29,4 +29,4 @@ inline std::string case_name(std::string_view text) {
   return name;
 }
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -23,8 +23,8 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 #pragma GCC diagnostic pop
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 std::uint64_t allocations_so_far() { return allocations.load(std::memory_order_relaxed); }
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

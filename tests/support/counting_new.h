@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 std::uint64_t allocations_so_far();
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

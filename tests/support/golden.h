@@ -7,7 +7,7 @@
 
 #include "graphics/frame_buffer.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 inline std::uint64_t count_colour(const graphics::FrameBuffer& frame,
                                   graphics::ColourIndex colour) {
@@ -36,4 +36,4 @@ inline constexpr std::uint64_t final_red_pixels = 81'303;
 inline constexpr std::uint64_t final_grey_pixels = 74;
 inline constexpr std::uint64_t final_black_pixels = 225'823;
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

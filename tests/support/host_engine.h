@@ -8,11 +8,11 @@
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 inline std::unique_ptr<numeric::Engine> make_host_engine() {
   if (auto hardware = numeric::make_hardware_engine()) return hardware;
   return numeric::make_software_engine();
 }
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

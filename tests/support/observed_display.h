@@ -8,7 +8,7 @@
 
 #include "graphics/display.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 class ObservedDisplay final : public graphics::Display {
  public:
@@ -37,4 +37,4 @@ class ObservedDisplay final : public graphics::Display {
   std::uint64_t operations_ = 0;
 };
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

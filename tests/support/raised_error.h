@@ -6,7 +6,7 @@
 
 #include "numeric/run_error.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 struct RaisedError {
   numeric::ErrorCode code;
@@ -31,4 +31,4 @@ int error_of(F&& f) {
   return no_error;
 }
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -14,7 +14,7 @@
 #include "numeric/single.h"
 #include "tests/support/raised_error.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 struct ResultBits {
   std::uint64_t low = 0;   // the significand, or the whole value
@@ -63,4 +63,4 @@ Outcome outcome_of(F&& f) {
   }
 }
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -6,13 +6,13 @@
 
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
-#include "platform/headless_display.h"
-#include "platform/memory_host.h"
-#include "platform/scripted_keyboard.h"
+#include "platform/in_memory/headless_display.h"
+#include "platform/in_memory/memory_host.h"
+#include "platform/in_memory/scripted_keyboard.h"
 #include "run/program.h"
 #include "tests/support/golden.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 template <typename DisplayType = platform::HeadlessDisplay>
 struct ProgramRun {
@@ -28,4 +28,4 @@ struct ProgramRun {
   std::unique_ptr<run::Program> program;
 };
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

@@ -11,12 +11,12 @@
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
-#include "platform/headless_display.h"
+#include "platform/in_memory/headless_display.h"
 #include "tests/support/golden.h"
 #include "tests/support/host_engine.h"
 #include "tests/support/raised_error.h"
 
-namespace arcdemo::testing {
+namespace arcdemo::tests {
 
 class ScreenFixture : public ::testing::Test {
  protected:
@@ -46,4 +46,4 @@ class ScreenFixture : public ::testing::Test {
   graphics::Screen screen{*state, numbers, display, errors};
 };
 
-}  // namespace arcdemo::testing
+}  // namespace arcdemo::tests

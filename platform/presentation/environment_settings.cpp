@@ -1,0 +1,136 @@
+#include "platform/presentation/environment_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "platform/presentation/window_viewport.h"
+
+namespace arcdemo::platform {
+namespace {
+
+constexpr std::string_view scale_variable = "ARCDEMO_SCALE";
+constexpr std::string_view fullscreen_variable = "ARCDEMO_FULLSCREEN";
+constexpr std::string_view sweep_variable = "ARCDEMO_SWEEP_MS";
+
+// Digits only: no sign, no spaces, no trailing text.
+std::optional<int> parse_whole_number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || value < 0 || text.front() == '-') return std::nullopt;
+  return value;
+}
+
+std::string ignored(std::string_view name, std::string_view value, std::string_view expected) {
+  std::string line = "arcdemo: ignoring ";
+  line.append(name).append("=\"").append(value).append("\" (expected ").append(expected);
+  line.append(")");
+  return line;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  // The iterator forms: emscripten's C++ library has no std::ranges algorithms.
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup) {
+  ParsedWindowSettings parsed;
+
+  if (const auto text = lookup(scale_variable); text && !text->empty()) {
+    const auto scale = parse_whole_number(*text);
+    if (scale && *scale >= 1 && *scale <= largest_window_scale) {
+      parsed.settings.scale = scale;
+    } else {
+      const std::string expected =
+          "a whole number from 1 to " + std::to_string(largest_window_scale);
+      parsed.warnings.push_back(ignored(scale_variable, *text, expected));
+    }
+  }
+
+  if (const auto text = lookup(fullscreen_variable); text && !text->empty()) {
+    if (*text == "1") {
+      parsed.settings.fullscreen = true;
+    } else if (*text != "0") {
+      parsed.warnings.push_back(ignored(fullscreen_variable, *text, "1 or 0"));
+    }
+  }
+
+  if (const auto text = lookup(sweep_variable); text && !text->empty()) {
+    if (const auto sweep_ms = parse_whole_number(*text)) {
+      parsed.settings.sweep_ms = *sweep_ms;
+    } else {
+      parsed.warnings.push_back(ignored(sweep_variable, *text, "a number of milliseconds"));
+    }
+  }
+
+  return parsed;
+}
+
+std::optional<std::string_view> process_environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+WindowSettings window_settings_from_environment(std::ostream& warnings) {
+  const auto parsed = parse_window_settings(process_environment);
+  for (const auto& line : parsed.warnings) warnings << line << '\n';
+  return parsed.settings;
+}
+
+std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,
+                                              const EnvironmentLookup& lookup) {
+  const auto named = [&](std::string_view variable) {
+    const auto value = lookup(variable);
+    return value && !value->empty();
+  };
+  const bool x11_display = named("DISPLAY");
+  const bool wayland_display = named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET");
+  std::vector<std::string> drivers;
+  for (const std::string& driver : compiled) {
+    if (same_name(driver, "x11") && !x11_display) continue;
+    if (same_name(driver, "wayland") && !wayland_display) continue;
+    if (same_name(driver, "offscreen") || same_name(driver, "dummy") || same_name(driver, "evdev"))
+      continue;
+    drivers.push_back(driver);
+  }
+  return drivers;
+}
+
+bool video_driver_shows_picture(std::string_view current_driver,
+                                std::optional<std::string_view> requested_drivers) {
+  constexpr std::array<std::string_view, 2> drivers_without_picture{"offscreen", "dummy"};
+  const bool shows_nothing =
+      std::any_of(drivers_without_picture.begin(), drivers_without_picture.end(),
+                  [&](std::string_view name) { return same_name(name, current_driver); });
+  if (!shows_nothing) return true;
+  if (!requested_drivers) return false;
+
+  std::string_view rest = *requested_drivers;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    if (same_name(trimmed(rest.substr(0, comma)), current_driver)) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace arcdemo::platform

@@ -1,0 +1,492 @@
+#include "platform/window/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+#include "platform/presentation/draw_pacer.h"
+#include "platform/key_buffer.h"
+#include "platform/window/sdl_keys.h"
+#include "platform/presentation/window_viewport.h"
+#include "platform/window/x11_connection.h"
+
+namespace arcdemo::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using graphics::screen_height;
+using graphics::screen_width;
+
+// The picture is presented at most this often: about one monitor refresh.
+constexpr Clock::duration refresh_interval = std::chrono::milliseconds(16);
+// Presenting takes at most one eighth of the time, however slow the renderer
+// is (a virtual X server takes several milliseconds per frame), so showing
+// the picture cannot slow the scene much; a fast one keeps the full rate.
+constexpr int refresh_cost_share = 8;
+constexpr int smallest_window_px = 160;
+constexpr int video_start_attempts = 3;
+constexpr auto video_retry_pause = std::chrono::milliseconds(20);
+
+// pixels_written() runs after every arc, so the test for a due refresh uses
+// the cheapest monotonic clock there is: its ticks of a few milliseconds are
+// fine against a 16 ms refresh. It shares the epoch of steady_clock.
+Clock::time_point coarse_now() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return Clock::time_point(std::chrono::seconds(now.tv_sec) +
+                           std::chrono::nanoseconds(now.tv_nsec));
+#else
+  return Clock::now();
+#endif
+}
+
+std::uint32_t argb(graphics::Rgb8 colour) {
+  return 0xFF000000U | std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 |
+         std::uint32_t{colour.b};
+}
+
+// The window shows the one screen mode the program draws in.
+constexpr const graphics::ModeDescriptor& shown_mode = graphics::mode_12;
+static_assert(std::tuple_size_v<graphics::Palette> == shown_mode.colours);
+// A pixel's colour index keeps the bits of the highest colour.
+constexpr std::uint8_t colour_bits = shown_mode.highest_colour;
+
+bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
+  return mode.width_px == shown_mode.width_px && mode.height_px == shown_mode.height_px &&
+         mode.colours == shown_mode.colours;
+}
+
+// The video drivers the user named in SDL_VIDEODRIVER, if any.
+std::optional<std::string_view> user_requested_drivers() {
+  const auto requested = process_environment("SDL_VIDEODRIVER");
+  if (!requested || requested->empty()) return std::nullopt;
+  return requested;
+}
+
+}  // namespace
+
+struct SdlWindow::State {
+  explicit State(WindowSettings chosen)
+      : settings(chosen), pacer(chosen.sweep_ms, chosen.operations_per_sweep) {}
+
+  bool start_video();
+  // Starts the video on a driver that shows a picture, or says why not.
+  bool start_display();
+  void stop_video();
+  bool create_window();
+  void destroy_window();
+
+  void pump_events();
+  void handle(const SDL_Event& event);
+  void request_close();
+
+  bool refresh_due(Clock::time_point now) const { return now >= next_refresh; }
+  void refresh(Clock::time_point now);
+  void upload_picture();
+  void draw_window();
+  void pace(Clock::time_point now);
+
+  WindowSettings settings;
+  bool video_started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool shown = false;
+
+  const graphics::FrameBuffer* frame_buffer = nullptr;
+  std::array<std::uint32_t, shown_mode.colours> colours{};
+  graphics::Rgb8 border{0, 0, 0};
+  bool picture_changed = false;  // the frame buffer was written since the last upload
+  bool window_damaged = false;   // resized or uncovered: draw again
+  Clock::time_point next_refresh{};
+
+  DrawPacer pacer;
+  KeyBuffer keys;
+  KeyTranslator translator{keys};
+  bool close_was_requested = false;
+  std::string unavailable_reason;
+};
+
+bool SdlWindow::State::start_video() {
+  if (video_started) return true;
+  // The program handles SIGINT and SIGTERM itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
+  // tries only those that can work here, so that no probe of a display that
+  // is not there writes to standard error.
+  if (!user_requested_drivers()) {
+    std::vector<std::string> compiled;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
+    std::string drivers;
+    for (const std::string& driver : video_drivers_to_try(compiled, process_environment)) {
+      drivers += (drivers.empty() ? "" : ",") + driver;
+    }
+    if (drivers.empty()) {
+      SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // The choice is this start's: the next one looks at the surroundings again.
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
+  video_started = true;
+  return true;
+}
+
+bool SdlWindow::State::start_display() {
+  if (!start_video()) {
+    unavailable_reason = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!video_driver_shows_picture(driver, user_requested_drivers())) {
+    unavailable_reason = std::string("no display reached, only SDL's ") + driver + " driver";
+  } else if (SDL_GetNumVideoDisplays() < 1) {
+    unavailable_reason = "no display";
+  } else {
+    return true;
+  }
+  stop_video();
+  return false;
+}
+
+void SdlWindow::State::stop_video() {
+  if (!video_started) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_started = false;
+}
+
+bool SdlWindow::State::create_window() {
+  SDL_Rect usable{0, 0, screen_width, screen_height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int scale = choose_window_scale({usable.w, usable.h}, settings.scale);
+
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow("arcdemo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            screen_width * scale, screen_height * scale, flags);
+  if (window == nullptr) return false;
+  SDL_SetWindowMinimumSize(window, smallest_window_px, smallest_window_px * 3 / 4);
+
+  // Never wait for the monitor, and keep the pixels square and sharp.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer != nullptr) {
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                screen_width, screen_height);
+  }
+  if (texture == nullptr) {
+    destroy_window();
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") watch_x11_connection();
+  return true;
+}
+
+void SdlWindow::State::destroy_window() {
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  shown = false;
+}
+
+void SdlWindow::State::pump_events() {
+  if (!video_started) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  translator.events_done();
+}
+
+void SdlWindow::State::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      request_close();
+      break;
+    case SDL_KEYDOWN:
+      translator.key_down(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
+      break;
+    case SDL_TEXTINPUT:
+      translator.text_input(event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          request_close();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys released elsewhere are never reported here: let go of every
+          // key SDL still holds, so no modifier stays down.
+          translator.events_done();
+          SDL_ResetKeyboard();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          window_damaged = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window_damaged = true;
+      picture_changed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::State::request_close() {
+  if (close_was_requested) return;
+  close_was_requested = true;
+  keys.push(close_request_key);
+}
+
+void SdlWindow::State::refresh(Clock::time_point now) {
+  const auto start = Clock::now();
+  pump_events();
+  if (shown && (picture_changed || window_damaged)) {
+    draw_window();
+    SDL_RenderPresent(renderer);
+  }
+  const auto cost = Clock::now() - start;
+  next_refresh = now + std::max(refresh_interval, refresh_cost_share * cost);
+}
+
+void SdlWindow::State::upload_picture() {
+  void* pixels = nullptr;
+  int pitch_bytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
+  const auto* source = frame_buffer->pixels.data();
+  for (int y = 0; y < screen_height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+    for (int x = 0; x < screen_width; ++x) row[x] = colours[*source++ & colour_bits];
+  }
+  SDL_UnlockTexture(texture);
+  picture_changed = false;
+}
+
+void SdlWindow::State::draw_window() {
+  if (picture_changed && frame_buffer != nullptr) upload_picture();
+  Size window_size;
+  Size drawable_size;
+  SDL_GetWindowSize(window, &window_size.width, &window_size.height);
+  if (SDL_GetRendererOutputSize(renderer, &drawable_size.width, &drawable_size.height) != 0) {
+    drawable_size = {};
+  }
+  const PixelRect rect = picture_rect(window_size, drawable_size);
+  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+
+  SDL_SetRenderDrawColor(renderer, border.r, border.g, border.b, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, &target);
+  window_damaged = false;
+}
+
+void SdlWindow::State::pace(Clock::time_point now) {
+  const auto wait_until = pacer.after_operation(now);
+  // A waiting key ends the run after this sweep: finish it without waiting.
+  if (!wait_until || !keys.empty()) return;
+  for (auto time = now; time < *wait_until && keys.empty(); time = Clock::now()) {
+    if (refresh_due(time)) {
+      refresh(time);
+      continue;
+    }
+    std::this_thread::sleep_until(std::min(*wait_until, next_refresh));
+  }
+}
+
+SdlWindow::SdlWindow(WindowSettings settings) : state_(std::make_unique<State>(settings)) {}
+
+SdlWindow::~SdlWindow() { leave_mode(); }
+
+bool SdlWindow::can_show(const graphics::ModeDescriptor& mode) {
+  State& s = *state_;
+  if (!is_mode_12_shape(mode)) {
+    s.unavailable_reason = "only the 640x480 16-colour screen can be shown";
+    return false;
+  }
+  if (s.window != nullptr) return true;
+
+  // An X server that has just lost a client may refuse the next one for a
+  // moment, and SDL then falls back to a driver without picture: try again
+  // before giving up.
+  for (int attempt = 1;; ++attempt) {
+    if (s.start_display()) break;
+    if (attempt == video_start_attempts) return false;
+    std::this_thread::sleep_for(attempt * video_retry_pause);
+  }
+  if (!s.create_window()) {
+    s.unavailable_reason = std::string("no window: ") + SDL_GetError();
+    s.stop_video();
+    return false;
+  }
+  s.unavailable_reason.clear();
+  return true;
+}
+
+void SdlWindow::enter_mode(const graphics::ModeDescriptor& mode,
+                           const graphics::FrameBuffer& frame_buffer) {
+  State& s = *state_;
+  if (s.window == nullptr && !can_show(mode)) return;
+  s.frame_buffer = &frame_buffer;
+  s.picture_changed = true;
+  if (!s.shown) {
+    SDL_ShowWindow(s.window);
+    SDL_RaiseWindow(s.window);
+    if (s.settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    s.shown = true;
+  }
+  s.refresh(Clock::now());
+}
+
+void SdlWindow::load_palette(const graphics::Palette& palette, graphics::ColourIndex border) {
+  State& s = *state_;
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    s.colours[i] = argb(graphics::to_8_bit(palette[i]));
+  s.border = graphics::to_8_bit(palette[border & colour_bits]);
+  s.picture_changed = true;
+  s.window_damaged = true;
+}
+
+void SdlWindow::pixels_written() {
+  State& s = *state_;
+  s.picture_changed = true;
+  if (s.window == nullptr) return;
+  const auto now = coarse_now();
+  if (s.refresh_due(now)) s.refresh(now);
+  if (s.pacer.active()) s.pace(Clock::now());
+}
+
+void SdlWindow::show_now() {
+  State& s = *state_;
+  if (s.window != nullptr) s.refresh(Clock::now());
+}
+
+void SdlWindow::forget_display() {
+  State& s = *state_;
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  s.shown = false;
+  s.video_started = false;
+  s.frame_buffer = nullptr;
+}
+
+void SdlWindow::leave_mode() {
+  State& s = *state_;
+  if (s.shown && s.settings.fullscreen) SDL_ShowCursor(SDL_ENABLE);
+  s.destroy_window();
+  s.frame_buffer = nullptr;
+  s.stop_video();
+}
+
+bool SdlWindow::key_waiting() {
+  State& s = *state_;
+  s.pump_events();
+  const auto now = Clock::now();
+  if (s.window != nullptr && s.refresh_due(now)) s.refresh(now);
+  return !s.keys.empty();
+}
+
+console::KeyPress SdlWindow::take_key() {
+  // Only called after key_waiting() said yes; should the buffer be empty
+  // after all, wait rather than invent a key.
+  if (state_->keys.empty()) return wait_key();
+  return state_->keys.pop();
+}
+
+void SdlWindow::discard_waiting() {
+  state_->pump_events();
+  state_->keys.clear();
+}
+
+console::KeyPress SdlWindow::wait_key() {
+  State& s = *state_;
+  for (;;) {
+    s.pump_events();
+    if (!s.keys.empty()) return s.keys.pop();
+    if (s.close_was_requested || !s.shown) return close_request_key;
+    const auto now = Clock::now();
+    if (s.refresh_due(now)) s.refresh(now);
+    SDL_WaitEventTimeout(
+        nullptr,
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(refresh_interval).count()));
+  }
+}
+
+bool SdlWindow::close_requested() const { return state_->close_was_requested; }
+
+bool SdlWindow::window_shown() const { return state_->shown; }
+
+int SdlWindow::display_descriptor() {
+  return state_->shown ? x11_connection_descriptor(state_->window) : -1;
+}
+
+bool SdlWindow::handle_display_events() {
+  State& s = *state_;
+  if (s.shown) s.refresh(Clock::now());
+  return s.close_was_requested;
+}
+
+const std::string& SdlWindow::unavailable_reason() const { return state_->unavailable_reason; }
+
+std::optional<SdlWindow::Capture> SdlWindow::capture() {
+  State& s = *state_;
+  if (s.window == nullptr) return std::nullopt;
+  s.pump_events();
+  s.draw_window();
+  Capture result;
+  if (SDL_GetRendererOutputSize(s.renderer, &result.width_px, &result.height_px) != 0) {
+    return std::nullopt;
+  }
+  std::vector<std::uint32_t> argb_pixels(static_cast<std::size_t>(result.width_px) *
+                                         static_cast<std::size_t>(result.height_px));
+  if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb_pixels.data(),
+                           result.width_px * 4) != 0) {
+    return std::nullopt;
+  }
+  result.pixels.reserve(argb_pixels.size());
+  for (const std::uint32_t pixel : argb_pixels) {
+    result.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16),
+                             static_cast<std::uint8_t>(pixel >> 8),
+                             static_cast<std::uint8_t>(pixel)});
+  }
+  return result;
+}
+
+void SdlWindow::resize(int width, int height) {
+  State& s = *state_;
+  if (s.window == nullptr) return;
+  SDL_SetWindowSize(s.window, width, height);
+  s.window_damaged = true;
+  s.pump_events();
+}
+
+}  // namespace arcdemo::platform

@@ -1,0 +1,247 @@
+// The program as a job on its controlling terminal: signal keys, signals
+// from outside, stop and continue, and an exit that skips the program's end.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
+#include "tests/platform/posix/pty.h"
+
+namespace arcdemo::platform {
+namespace {
+
+using console::KeyPress;
+using tests::Job;
+using tests::Pty;
+using tests::same_settings;
+using tests::send;
+using namespace std::chrono_literals;
+
+std::string describe(int status) {
+  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WIFSTOPPED(status)) return "stopped by signal " + std::to_string(WSTOPSIG(status));
+  if (WIFCONTINUED(status)) return "continued";
+  return "status " + std::to_string(status);
+}
+
+std::string report_of(KeyPress key) {
+  return {static_cast<char>(key.character), static_cast<char>(key.scan)};
+}
+
+// The job side: the terminal on standard input in key mode, "R" reported
+// once it is, then every key reported until a "q".
+int report_keys_until_q(int report) {
+  const auto mode = TerminalMode::enter(STDIN_FILENO);
+  if (mode == nullptr) return 10;
+  TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+  send(report, "R");
+  for (;;) {
+    const KeyPress key = keyboard.wait_key();
+    send(report, report_of(key));
+    if (key.character == 'q') return 0;
+  }
+}
+
+void expect_exit(Job& job, int code) {
+  const std::optional<int> status = job.next_status();
+  ASSERT_TRUE(status.has_value()) << "the job did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << describe(*status);
+}
+
+void expect_killed_by(Job& job, int signal_number) {
+  const std::optional<int> status = job.next_status();
+  ASSERT_TRUE(status.has_value()) << "the job did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << describe(*status);
+}
+
+TEST(TerminalJob, SignalKeysArriveAsKeys) {
+  Pty pty;
+  Job job(pty, report_keys_until_q);  // the job keeps the default SIGINT, SIGQUIT, SIGTSTP
+  ASSERT_EQ(job.report(1), "R");
+  pty.type("\x03\x1c\x1aq");  // Ctrl+C, Ctrl+\, Ctrl+Z
+  EXPECT_EQ(job.report(8), std::string("\x03\0\x1c\0\x1a\0q\0", 8));
+  expect_exit(job, 0);
+}
+
+TEST(TerminalJob, InterruptSignalChangesNothing) {
+  Pty pty;
+  Job job(pty, [](int report) {
+    const ProcessSignals signals;
+    return report_keys_until_q(report);
+  });
+  ASSERT_EQ(job.report(1), "R");
+  kill(job.pid(), SIGINT);
+  pty.type("q");
+  EXPECT_EQ(job.report(2), std::string("q\0", 2));
+  expect_exit(job, 0);
+}
+
+TEST(TerminalJob, BytesReadPastAMalformedKeyGoBackIntoTheTerminal) {
+  Pty pty;
+  Job job(pty, [](int report) {
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+    send(report, "R");
+    send(report, report_of(keyboard.wait_key()));
+    return 0;
+  });
+  ASSERT_EQ(job.report(1), "R");
+  pty.type("\303zq");  // a UTF-8 lead byte without its continuation, then two keys
+  EXPECT_EQ(job.report(2), std::string("?\0", 2));
+  expect_exit(job, 0);
+  // Whoever reads next gets both letters, in their order.
+  pty.type("\n");
+  EXPECT_EQ(tests::read_for(pty.slave(), 3), "zq\n");
+}
+
+struct TerminationCase {
+  int signal_number;
+  bool program_checks;  // whether the program reaches a check of pending_termination()
+};
+
+class TerminationSignal : public ::testing::TestWithParam<TerminationCase> {};
+
+TEST_P(TerminationSignal, EndsInOrderWithTheTerminalRestored) {
+  const TerminationCase c = GetParam();
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [c](int report) {
+    const rlimit no_core_file{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core_file);
+    const ProcessSignals signals(std::chrono::seconds{1});
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+    send(report, "R");
+    if (!c.program_checks) {
+      for (;;) pause();  // stuck somewhere that never looks
+    }
+    keyboard.wait_key();  // a termination signal ends the wait
+    if (const int signal_number = pending_termination(); signal_number != 0) {
+      send(report, "E");
+      mode->restore();
+      die_by_signal(signal_number);
+    }
+    return 11;
+  });
+  ASSERT_EQ(job.report(1), "R");
+  EXPECT_FALSE(same_settings(pty.settings(), found)) << "the job is not in key mode";
+
+  kill(job.pid(), c.signal_number);
+  expect_killed_by(job, c.signal_number);
+  EXPECT_EQ(job.report(1, c.program_checks ? 5s : 10ms), c.program_checks ? "E" : "");
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminationSignal,
+    ::testing::Values(TerminationCase{SIGTERM, true}, TerminationCase{SIGHUP, true},
+                      TerminationCase{SIGQUIT, true}, TerminationCase{SIGTERM, false},
+                      TerminationCase{SIGHUP, false}, TerminationCase{SIGQUIT, false}),
+    [](const ::testing::TestParamInfo<TerminationCase>& param_info) {
+      return std::string(sigabbrev_np(param_info.param.signal_number)) +
+             (param_info.param.program_checks ? "_checked" : "_unchecked");
+    });
+
+TEST(TerminalJob, SecondTerminationSignalEndsAtOnce) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    const ProcessSignals signals(std::chrono::seconds{3600});
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    send(report, "R");
+    for (;;) pause();
+  });
+  ASSERT_EQ(job.report(1), "R");
+  kill(job.pid(), SIGTERM);
+  // The first one has been handled once the terminal is restored.
+  for (int i = 0; i < 500 && !same_settings(pty.settings(), found); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(same_settings(pty.settings(), found));
+  kill(job.pid(), SIGHUP);
+  expect_killed_by(job, SIGHUP);
+}
+
+TEST(TerminalJob, StopRestoresTheTerminalAndContinueTakesItBack) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    const ProcessSignals signals;
+    return report_keys_until_q(report);
+  });
+  ASSERT_EQ(job.report(1), "R");
+  const termios keys = pty.settings();
+  ASSERT_FALSE(same_settings(keys, found));
+
+  kill(job.pid(), SIGTSTP);
+  std::optional<int> status = job.next_status();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSTOPPED(*status) && WSTOPSIG(*status) == SIGTSTP) << describe(*status);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+
+  kill(job.pid(), SIGCONT);
+  status = job.next_status();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFCONTINUED(*status)) << describe(*status);
+  pty.type("k");
+  EXPECT_EQ(job.report(2), std::string("k\0", 2));
+  EXPECT_TRUE(same_settings(pty.settings(), keys));
+
+  pty.type("q");
+  EXPECT_EQ(job.report(2), std::string("q\0", 2));
+  expect_exit(job, 0);
+}
+
+TEST(TerminalJob, HeldFromTheBackgroundTheTerminalIsLeftAlone) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    // The job stays in the foreground; a process of its own group is in
+    // the background, as a job started with & is.
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      const auto mode = TerminalMode::enter(STDIN_FILENO);
+      _exit(mode == nullptr ? 10 : 0);
+    }
+    int status = 0;
+    waitpid(background, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) kill(background, SIGKILL);
+    send(report, describe(status));
+    return 0;
+  });
+  EXPECT_EQ(job.report(13), "exited with 0");
+  expect_exit(job, 0);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
+TEST(TerminalJob, ExitWithoutTheProgramsEndStillRestores) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    send(report, "R");
+    std::exit(3);  // as a library that ends the process would
+  });
+  ASSERT_EQ(job.report(1), "R");
+  expect_exit(job, 3);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
+}  // namespace
+}  // namespace arcdemo::platform
