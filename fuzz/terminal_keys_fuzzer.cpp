@@ -51,8 +51,8 @@ class QueuedInput final : public arcdemo::platform::KeyInput {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The xterm description when the machine has one, else the common table.
-  static const KeyDecoder decoder(arcdemo::platform::load_key_table("xterm", -1));
+  // The xterm description when the machine has one, else the common sequence table.
+  static const KeyDecoder decoder(arcdemo::platform::load_sequence_table("xterm", -1));
   std::span<const std::uint8_t> rest(data, size);
   QueuedInput input(rest);
   while (!rest.empty()) {

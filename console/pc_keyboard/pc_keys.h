@@ -27,6 +27,7 @@ struct PcKeyCodes {
   std::uint16_t shift = no_code;
   std::uint16_t ctrl = no_code;
   std::uint16_t alt = no_code;
+  constexpr bool operator==(const PcKeyCodes&) const = default;
 };
 
 enum class Modifier : std::uint8_t { none, shift, ctrl, alt };
@@ -89,7 +90,7 @@ enum class NamedKey : std::uint8_t {
   key_102,       // the extra key of 102-key keyboards, beside the left Shift
 };
 
-namespace pc_key_tables {
+namespace code_lists {
 
 // F1..F10 are scan codes 3B..44; with Shift 54..5D, Ctrl 5E..67, Alt 68..71.
 constexpr PcKeyCodes function_key(int index) {
@@ -100,7 +101,7 @@ constexpr PcKeyCodes function_key(int index) {
 
 // In the order of NamedKey.
 // clang-format off
-inline constexpr std::array named_keys{
+inline constexpr std::array named{
     //         scan  plain   shift   ctrl    alt
     PcKeyCodes{0x01, 0x011B, 0x011B, 0x011B, 0x0100},   // Esc
     PcKeyCodes{0x0E, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},   // Backspace
@@ -136,7 +137,7 @@ constexpr PcKeyCodes letter_key(std::uint8_t scan, char lower) {
   return {scan, code(c), code(c - 0x20), code(c - 0x60), code(0)};
 }
 
-constexpr auto build_typewriter_keys() {
+constexpr auto build_typewriter() {
   // The keys that type characters, by the characters of the US layout.
   // clang-format off
   std::array<PcKeyCodes, 48> keys{{
@@ -175,26 +176,27 @@ constexpr auto build_typewriter_keys() {
   }
   return keys;
 }
-inline constexpr auto typewriter_keys = build_typewriter_keys();
+inline constexpr auto typewriter = build_typewriter();
 
-}  // namespace pc_key_tables
+}  // namespace code_lists
 
-constexpr const PcKeyCodes& pc_key(NamedKey key) {
-  return pc_key_tables::named_keys[static_cast<std::size_t>(key)];
+constexpr const PcKeyCodes& named_key_codes(NamedKey key) {
+  return code_lists::named[static_cast<std::size_t>(key)];
 }
 
 // The key that types `character` (unshifted or with Shift) on the US layout,
 // or null when no key of the main block does.
-constexpr const PcKeyCodes* typewriter_key(char character) {
+constexpr const PcKeyCodes* typewriter_key_codes(char character) {
   const auto c = static_cast<std::uint8_t>(character);
-  for (const PcKeyCodes& key : pc_key_tables::typewriter_keys) {
+  for (const PcKeyCodes& key : code_lists::typewriter) {
     if ((key.plain & 0xFF) == c || (key.shift & 0xFF) == c) return &key;
   }
   return nullptr;
 }
 
-inline constexpr KeyPress escape_key = key_press(pc_key(NamedKey::escape));
-inline constexpr KeyPress enter_key = key_press(pc_key(NamedKey::enter));
+// Esc and Enter as presses, for the places that give or wait for one.
+inline constexpr KeyPress escape_key = key_press(named_key_codes(NamedKey::escape));
+inline constexpr KeyPress enter_key = key_press(named_key_codes(NamedKey::enter));
 
 // The code page 437 byte of a Unicode character, or none. Characters below
 // 80h are their own code; a few look-alikes of the code page's Greek and

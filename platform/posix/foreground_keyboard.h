@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/keyboard.h"
+#include "console/pc_keyboard/pc_keys.h"
 #include "platform/posix/terminal.h"
 
 namespace arcdemo::platform {
@@ -25,7 +26,7 @@ class ForegroundKeyboard final : public console::Keyboard {
     if (terminal_in_foreground(fd_)) keys_->discard_waiting();
   }
   console::KeyPress wait_key() override {
-    if (!terminal_in_foreground(fd_)) return {0x1B, 0x01};
+    if (!terminal_in_foreground(fd_)) return console::escape_key;
     return keys_->wait_key();
   }
 

@@ -80,7 +80,7 @@ std::unique_ptr<console::Keyboard> standard_input_keyboard() {
   if (!stdin_is_terminal()) return nullptr;
   return std::make_unique<ForegroundKeyboard>(
       std::make_unique<TerminalKeyboard>(STDIN_FILENO,
-                                         KeyDecoder(load_key_table(nullptr, STDIN_FILENO))),
+                                         KeyDecoder(load_sequence_table(nullptr, STDIN_FILENO))),
       STDIN_FILENO);
 }
 

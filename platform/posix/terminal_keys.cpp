@@ -17,7 +17,7 @@ constexpr std::uint8_t escape_byte = console::escape_key.character;
 using console::unmapped_character;
 
 KeyPress named(NamedKey key, Modifier modifier = Modifier::none) {
-  return as_terminal_key(console::key_press(console::pc_key(key), modifier));
+  return as_terminal_key(console::key_press(console::named_key_codes(key), modifier));
 }
 
 // An xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl). Ctrl wins over
@@ -85,10 +85,14 @@ constexpr std::array common_sequences{
 };
 // clang-format on
 
-std::string csi(std::string_view rest) { return std::string("\x1B[") + std::string(rest); }
-std::string ss3(char final_byte) { return std::string("\x1BO") + final_byte; }
+std::string csi(std::string_view rest) {
+  return std::string{static_cast<char>(escape_byte), '['} + std::string(rest);
+}
+std::string ss3(char final_byte) {
+  return std::string{static_cast<char>(escape_byte), 'O', final_byte};
+}
 
-void add_common_sequence(KeySequenceTable& table, const CommonSequence& sequence) {
+void add_common_sequence(SequenceTable& table, const CommonSequence& sequence) {
   const auto final_byte = static_cast<char>(sequence.final_or_number);
   const std::string number = std::to_string(sequence.final_or_number);
   std::string plain;
@@ -117,7 +121,7 @@ void add_common_sequence(KeySequenceTable& table, const CommonSequence& sequence
   }
 }
 
-void add_common_sequences(KeySequenceTable& table) {
+void add_common_sequences(SequenceTable& table) {
   table.add("\x7F", named(backspace));  // the backspace key of most terminals
   for (const CommonSequence& sequence : common_sequences) add_common_sequence(table, sequence);
   table.add(csi("Z"), named(tab, Modifier::shift));  // back-tab
@@ -172,7 +176,7 @@ std::optional<KeyPress> alt_key(std::uint8_t c) {
     default:
       break;
   }
-  const console::PcKeyCodes* key = console::typewriter_key(static_cast<char>(c));
+  const console::PcKeyCodes* key = console::typewriter_key_codes(static_cast<char>(c));
   if (key == nullptr) return std::nullopt;
   return as_terminal_key(console::key_press(*key, Modifier::alt));
 }
@@ -182,13 +186,13 @@ bool is_csi_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 }  // namespace
 
-std::size_t KeySequenceTable::child(std::size_t node, std::uint8_t byte) const {
+std::size_t SequenceTable::child(std::size_t node, std::uint8_t byte) const {
   const auto& next = nodes_[node].next;
   const auto found = std::ranges::lower_bound(next, byte, {}, &Link::first);
   return found != next.end() && found->first == byte ? found->second : 0;
 }
 
-void KeySequenceTable::add(std::string_view bytes, KeyPress key) {
+void SequenceTable::add(std::string_view bytes, KeyPress key) {
   if (bytes.empty()) return;
   std::size_t node = 0;
   for (const char c : bytes) {
@@ -207,7 +211,7 @@ void KeySequenceTable::add(std::string_view bytes, KeyPress key) {
   ++size_;
 }
 
-KeySequenceTable::Match KeySequenceTable::longest_match(std::span<const std::uint8_t> bytes) const {
+SequenceTable::Match SequenceTable::longest_match(std::span<const std::uint8_t> bytes) const {
   Match match;
   std::size_t node = 0;
   for (std::size_t length = 1; length <= bytes.size(); ++length) {
@@ -218,7 +222,7 @@ KeySequenceTable::Match KeySequenceTable::longest_match(std::span<const std::uin
   return match;
 }
 
-bool KeySequenceTable::is_proper_prefix(std::span<const std::uint8_t> bytes) const {
+bool SequenceTable::is_proper_prefix(std::span<const std::uint8_t> bytes) const {
   std::size_t node = 0;
   for (const std::uint8_t byte : bytes) {
     node = child(node, byte);
@@ -227,8 +231,8 @@ bool KeySequenceTable::is_proper_prefix(std::span<const std::uint8_t> bytes) con
   return !nodes_[node].next.empty();
 }
 
-KeySequenceTable key_table_from_description(const CapabilityLookup& lookup) {
-  KeySequenceTable table;
+SequenceTable sequence_table_from_description(const CapabilityLookup& lookup) {
+  SequenceTable table;
   const auto add_capability = [&](const std::string& name, KeyPress key) {
     if (const std::optional<std::string> sequence = lookup(name)) table.add(*sequence, key);
   };
@@ -261,8 +265,8 @@ KeySequenceTable key_table_from_description(const CapabilityLookup& lookup) {
   return table;
 }
 
-KeySequenceTable common_key_table() {
-  KeySequenceTable table;
+SequenceTable common_sequence_table() {
+  SequenceTable table;
   add_common_sequences(table);
   return table;
 }
@@ -292,7 +296,7 @@ DecodedKey KeyDecoder::decode(std::span<const std::uint8_t> bytes) const {
   if (bytes.empty()) return {};
   // A reader never collects more for one key, so neither does the decoder.
   bytes = bytes.first(std::min(bytes.size(), max_key_length));
-  if (const KeySequenceTable::Match match = table_.longest_match(bytes); match.length > 0) {
+  if (const SequenceTable::Match match = table_.longest_match(bytes); match.length > 0) {
     return {match.key, match.length};
   }
   const std::uint8_t first = bytes[0];
@@ -305,7 +309,9 @@ DecodedKey KeyDecoder::decode(std::span<const std::uint8_t> bytes) const {
     return {code ? KeyPress{*code, 0} : unmapped_character, scan.full_length};
   }
   if (first == 0) {  // NUL is Ctrl+2 (Ctrl+@)
-    return {as_terminal_key(console::key_press(*console::typewriter_key('2'), Modifier::ctrl)), 1};
+    return {
+        as_terminal_key(console::key_press(*console::typewriter_key_codes('2'), Modifier::ctrl)),
+        1};
   }
   return {KeyPress{first, 0}, 1};
 }

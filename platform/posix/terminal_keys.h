@@ -1,6 +1,6 @@
 #pragma once
 // Turning the bytes a terminal sends for one key into a PC key press. The
-// decoder itself is pure (bytes in, key out); the table of sequences comes
+// decoder itself is pure (bytes in, key out); the sequence table comes
 // from the terminal's terminfo description plus the sequences common
 // terminals send whatever their description says.
 
@@ -28,8 +28,9 @@ constexpr console::KeyPress as_terminal_key(console::KeyPress key) {
 }
 inline constexpr console::KeyPress terminal_escape_key = as_terminal_key(console::escape_key);
 
-// Byte sequences of a terminal's keys, each with the PC key it stands for.
-class KeySequenceTable {
+// A terminal's sequence table: the byte sequences of its keys, each with the
+// PC key it stands for.
+class SequenceTable {
  public:
   struct Match {
     console::KeyPress key;
@@ -69,20 +70,20 @@ using CapabilityLookup = std::function<std::optional<std::string>(std::string_vi
 // The sequences the description tells (function keys with their shifted,
 // control and alternate variants, cursor and editing keys, back-tab, keypad
 // enter, backspace), followed by the common sequences.
-KeySequenceTable key_table_from_description(const CapabilityLookup& lookup);
+SequenceTable sequence_table_from_description(const CapabilityLookup& lookup);
 
 // Sequences that xterm-like, VT100/VT220 and Linux console terminals send:
 // cursor keys in both cursor-key modes, editing keys, F1..F12 with the
 // xterm modifier parameters, back-tab, the application keypad, and 7Fh as
 // backspace. Terminal descriptions list the keypad-transmit forms only,
 // while a terminal that was never switched to that mode sends the others.
-KeySequenceTable common_key_table();
+SequenceTable common_sequence_table();
 
 // The table for the terminal named `term_name` (nullptr: the TERM of the
 // environment) from its terminfo entry; the common sequences alone when the
 // entry cannot be loaded. `fd` is the terminal's descriptor (only looked at
 // by the terminfo loader, never written).
-KeySequenceTable load_key_table(const char* term_name, int fd);
+SequenceTable load_sequence_table(const char* term_name, int fd);
 
 struct DecodedKey {
   console::KeyPress key;
@@ -97,7 +98,7 @@ class KeyDecoder {
   // A key is never longer; a reader stops collecting bytes there.
   static constexpr std::size_t max_key_length = 32;
 
-  explicit KeyDecoder(KeySequenceTable table) : table_(std::move(table)) {}
+  explicit KeyDecoder(SequenceTable table) : table_(std::move(table)) {}
 
   // Whether `bytes`, the start of one key as read so far, could continue
   // into a longer key, so that a reader should look for one more byte.
@@ -109,7 +110,7 @@ class KeyDecoder {
  private:
   DecodedKey decode_escape(std::span<const std::uint8_t> bytes) const;
 
-  KeySequenceTable table_;
+  SequenceTable table_;
 };
 
 // A terminal's input as the key reader sees it: bytes one at a time, and a

@@ -13,16 +13,16 @@
 
 namespace arcdemo::platform {
 
-KeySequenceTable load_key_table(const char* term_name, int fd) {
+SequenceTable load_sequence_table(const char* term_name, int fd) {
   // The loaded description becomes current only while it is read, so that
   // nothing else in the process sees a changed terminfo state.
   TERMINAL* const previous = cur_term;
   int status = 0;
   if (setupterm(term_name, fd, &status) != OK) {
     if (cur_term != previous) del_curterm(set_curterm(previous));
-    return common_key_table();
+    return common_sequence_table();
   }
-  KeySequenceTable table = key_table_from_description([](std::string_view name) {
+  SequenceTable table = sequence_table_from_description([](std::string_view name) {
     const std::string name_text(name);
     const char* value = tigetstr(name_text.c_str());
     // tigetstr answers (char*)-1 for a name that is no string capability.

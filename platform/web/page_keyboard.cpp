@@ -29,7 +29,7 @@ console::KeyPress PageKeyboard::wait_key() {
 
 void PageKeyboard::take_page_events() {
   while (const auto event = next_key_event()) {
-    if (const auto key = pc_key(*event)) buffer_.push(*key);
+    if (const auto key = page_key_press(*event)) buffer_.push(*key);
   }
 }
 

@@ -1,9 +1,6 @@
 #include "platform/web/page_keys.h"
 
-#include <array>
 #include <cstdint>
-#include <tuple>
-#include <utility>
 
 namespace arcdemo::platform::web {
 namespace {
@@ -11,104 +8,124 @@ namespace {
 using console::KeyModifiers;
 using console::KeyPress;
 using console::NamedKey;
-using console::TableKey;
-namespace keys = console::table_keys;
-
-constexpr PagePcKey row(std::string_view code, const TableKey& key) { return {key, code}; }
-
+using console::PcKeyPlace;
+using Row = console::HostKeyRow<std::string_view>;
 using enum NamedKey;
+using namespace console::places;
 
-constexpr std::pair<std::string_view, NamedKey> named_keys[]{
-    {"Escape", escape},
-    {"Backspace", backspace},
-    {"Tab", tab},
-    {"Enter", enter},
-    {"Insert", insert},
-    {"Home", home},
-    {"PageUp", page_up},
-    {"Delete", del},
-    {"End", end},
-    {"PageDown", page_down},
-    {"ArrowUp", up},
-    {"ArrowLeft", left},
-    {"ArrowDown", down},
-    {"ArrowRight", right},
-    {"NumpadEnter", keypad_enter},
-    {"F1", f1},
-    {"F2", f2},
-    {"F3", f3},
-    {"F4", f4},
-    {"F5", f5},
-    {"F6", f6},
-    {"F7", f7},
-    {"F8", f8},
-    {"F9", f9},
-    {"F10", f10},
-    {"F11", f11},
-    {"F12", f12},
+// clang-format off
+constexpr Row rows[]{
+    // The keys whose codes have a name.
+    {"Escape", command(escape)},
+    {"Backspace", command(backspace)},
+    {"Tab", command(tab)},
+    {"Enter", command(enter)},
+    {"Insert", command(insert)},
+    {"Home", command(home)},
+    {"PageUp", command(page_up)},
+    {"Delete", command(del)},
+    {"End", command(end)},
+    {"PageDown", command(page_down)},
+    {"ArrowUp", command(up)},
+    {"ArrowLeft", command(left)},
+    {"ArrowDown", command(down)},
+    {"ArrowRight", command(right)},
+    {"NumpadEnter", command(keypad_enter)},
+    {"F1", command(f1)},
+    {"F2", command(f2)},
+    {"F3", command(f3)},
+    {"F4", command(f4)},
+    {"F5", command(f5)},
+    {"F6", command(f6)},
+    {"F7", command(f7)},
+    {"F8", command(f8)},
+    {"F9", command(f9)},
+    {"F10", command(f10)},
+    {"F11", command(f11)},
+    {"F12", command(f12)},
+    // The keys of the main block, by the character they type on the US layout.
+    {"Digit1", character('1')},
+    {"Digit2", character('2')},
+    {"Digit3", character('3')},
+    {"Digit4", character('4')},
+    {"Digit5", character('5')},
+    {"Digit6", character('6')},
+    {"Digit7", character('7')},
+    {"Digit8", character('8')},
+    {"Digit9", character('9')},
+    {"Digit0", character('0')},
+    {"KeyA", character('a')},
+    {"KeyB", character('b')},
+    {"KeyC", character('c')},
+    {"KeyD", character('d')},
+    {"KeyE", character('e')},
+    {"KeyF", character('f')},
+    {"KeyG", character('g')},
+    {"KeyH", character('h')},
+    {"KeyI", character('i')},
+    {"KeyJ", character('j')},
+    {"KeyK", character('k')},
+    {"KeyL", character('l')},
+    {"KeyM", character('m')},
+    {"KeyN", character('n')},
+    {"KeyO", character('o')},
+    {"KeyP", character('p')},
+    {"KeyQ", character('q')},
+    {"KeyR", character('r')},
+    {"KeyS", character('s')},
+    {"KeyT", character('t')},
+    {"KeyU", character('u')},
+    {"KeyV", character('v')},
+    {"KeyW", character('w')},
+    {"KeyX", character('x')},
+    {"KeyY", character('y')},
+    {"KeyZ", character('z')},
+    {"Minus", character('-')},
+    {"Equal", character('=')},
+    {"BracketLeft", character('[')},
+    {"BracketRight", character(']')},
+    {"Semicolon", character(';')},
+    {"Quote", character('\'')},
+    {"Backquote", character('`')},
+    {"Backslash", character('\\')},
+    {"Comma", character(',')},
+    {"Period", character('.')},
+    {"Slash", character('/')},
+    {"Space", character(' ')},
+    // Keypad digits with Num Lock off stand for these keys.
+    {"Numpad7", keypad_digit(home, '7')},
+    {"Numpad8", keypad_digit(up, '8')},
+    {"Numpad9", keypad_digit(page_up, '9')},
+    {"Numpad4", keypad_digit(left, '4')},
+    {"Numpad5", keypad_digit(keypad_5, '5')},
+    {"Numpad6", keypad_digit(right, '6')},
+    {"Numpad1", keypad_digit(end, '1')},
+    {"Numpad2", keypad_digit(down, '2')},
+    {"Numpad3", keypad_digit(page_down, '3')},
+    {"Numpad0", keypad_digit(insert, '0')},
+    {"NumpadDecimal", keypad_digit(del, '.')},
+    // The rest, and the keys that give nothing by themselves.
+    {"IntlBackslash", console::places::key_102},
+    {"NumpadDivide", keypad_divide},
+    {"NumpadMultiply", keypad_multiply},
+    {"NumpadSubtract", keypad_minus},
+    {"NumpadAdd", keypad_plus},
+    {"ContextMenu", menu},
+    {"Pause", pause},
+    {"ScrollLock", scroll_lock},
+    {"PrintScreen", print_screen},
+    {"ControlLeft", ctrl},
+    {"ControlRight", ctrl},
+    {"ShiftLeft", left_shift},
+    {"ShiftRight", right_shift},
+    {"AltLeft", alt},
+    {"AltRight", alt},
+    {"CapsLock", caps_lock},
+    {"NumLock", num_lock},
+    {"MetaLeft", left_windows},
+    {"MetaRight", right_windows},
 };
-
-// The keys of the main block, by the character they type on the US layout.
-constexpr std::pair<std::string_view, char> typewriter_keys[]{
-    {"Digit1", '1'},    {"Digit2", '2'}, {"Digit3", '3'},      {"Digit4", '4'},
-    {"Digit5", '5'},    {"Digit6", '6'}, {"Digit7", '7'},      {"Digit8", '8'},
-    {"Digit9", '9'},    {"Digit0", '0'}, {"KeyA", 'a'},        {"KeyB", 'b'},
-    {"KeyC", 'c'},      {"KeyD", 'd'},   {"KeyE", 'e'},        {"KeyF", 'f'},
-    {"KeyG", 'g'},      {"KeyH", 'h'},   {"KeyI", 'i'},        {"KeyJ", 'j'},
-    {"KeyK", 'k'},      {"KeyL", 'l'},   {"KeyM", 'm'},        {"KeyN", 'n'},
-    {"KeyO", 'o'},      {"KeyP", 'p'},   {"KeyQ", 'q'},        {"KeyR", 'r'},
-    {"KeyS", 's'},      {"KeyT", 't'},   {"KeyU", 'u'},        {"KeyV", 'v'},
-    {"KeyW", 'w'},      {"KeyX", 'x'},   {"KeyY", 'y'},        {"KeyZ", 'z'},
-    {"Minus", '-'},     {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
-    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
-    {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},       {"Space", ' '},
-};
-
-constexpr std::tuple<std::string_view, NamedKey, char> keypad_digits[]{
-    {"Numpad7", home, '7'},   {"Numpad8", up, '8'},        {"Numpad9", page_up, '9'},
-    {"Numpad4", left, '4'},   {"Numpad5", keypad_5, '5'},  {"Numpad6", right, '6'},
-    {"Numpad1", end, '1'},    {"Numpad2", down, '2'},      {"Numpad3", page_down, '3'},
-    {"Numpad0", insert, '0'}, {"NumpadDecimal", del, '.'},
-};
-
-constexpr std::array other_keys{
-    row("IntlBackslash", keys::key_102),
-    row("NumpadDivide", keys::keypad_divide),
-    row("NumpadMultiply", keys::keypad_multiply),
-    row("NumpadSubtract", keys::keypad_minus),
-    row("NumpadAdd", keys::keypad_plus),
-    row("ContextMenu", keys::menu),
-    row("Pause", keys::pause),
-    row("ScrollLock", keys::scroll_lock),
-    row("PrintScreen", keys::print_screen),
-    row("ControlLeft", keys::ctrl),
-    row("ControlRight", keys::ctrl),
-    row("ShiftLeft", keys::left_shift),
-    row("ShiftRight", keys::right_shift),
-    row("AltLeft", keys::alt),
-    row("AltRight", keys::alt),
-    row("CapsLock", keys::caps_lock),
-    row("NumLock", keys::num_lock),
-    row("MetaLeft", keys::left_windows),
-    row("MetaRight", keys::right_windows),
-};
-
-constexpr auto build_key_table() {
-  std::array<PagePcKey, std::size(named_keys) + std::size(typewriter_keys) +
-                            std::size(keypad_digits) + other_keys.size()>
-      table{};
-  std::size_t at = 0;
-  for (const auto& [code, key] : named_keys) table[at++] = row(code, keys::command(key));
-  for (const auto& [code, us_character] : typewriter_keys) {
-    table[at++] = row(code, keys::character(us_character));
-  }
-  for (const auto& [code, key, digit] : keypad_digits) {
-    table[at++] = row(code, keys::keypad_digit(key, digit));
-  }
-  for (const PagePcKey& key : other_keys) table[at++] = key;
-  return table;
-}
-constexpr auto key_table = build_key_table();
+// clang-format on
 
 // The one character that `key` names, or none ("Enter", "Dead" and the
 // like name keys, not characters).
@@ -140,20 +157,20 @@ std::optional<char> layout_letter(std::optional<char32_t> typed) {
 
 }  // namespace
 
-std::span<const PagePcKey> page_key_table() { return key_table; }
+std::span<const Row> page_key_rows() { return rows; }
 
-const PagePcKey* find_page_key(std::string_view code) {
-  for (const PagePcKey& key : key_table) {
-    if (key.code == code) return &key;
+const PcKeyPlace* page_key_place(std::string_view code) {
+  for (const Row& row : rows) {
+    if (row.code == code) return &row.place;
   }
   return nullptr;
 }
 
-std::optional<KeyPress> pc_key(const PageKeyEvent& event) {
+std::optional<KeyPress> page_key_press(const PageKeyEvent& event) {
   const std::optional<char32_t> typed = single_character(event.key);
   const KeyModifiers modifiers = modifiers_of(event);
-  const PagePcKey* key = find_page_key(event.code);
-  if (key == nullptr) {
+  const PcKeyPlace* place = page_key_place(event.code);
+  if (place == nullptr) {
     // A key the PC lacks that still types a character (an input method, a
     // key of a national keyboard): that character, with no scan code.
     if (!typed) return std::nullopt;
@@ -162,11 +179,11 @@ std::optional<KeyPress> pc_key(const PageKeyEvent& event) {
   }
   if (event.key == "Dead") return std::nullopt;  // the next key types the character
   if (!modifiers.alt && !modifiers.ctrl && typed &&
-      console::takes_layout_text(key->kind, modifiers)) {
-    if (const auto byte = console::code_page_437(*typed)) return KeyPress{*byte, key->codes.scan};
+      console::takes_layout_text(place->kind, modifiers)) {
+    if (const auto byte = console::code_page_437(*typed)) return KeyPress{*byte, place->codes.scan};
     // A character code page 437 lacks: the key's own code.
   }
-  return console::table_key(*key, layout_letter(typed), modifiers);
+  return console::press_at(*place, layout_letter(typed), modifiers);
 }
 
 }  // namespace arcdemo::platform::web

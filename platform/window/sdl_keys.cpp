@@ -4,8 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <tuple>
-#include <utility>
 
 namespace arcdemo::platform {
 namespace {
@@ -13,122 +11,134 @@ namespace {
 using console::KeyModifiers;
 using console::KeyPress;
 using console::NamedKey;
-using console::TableKey;
-namespace keys = console::table_keys;
-
-constexpr PcKey row(SDL_Scancode scancode, const TableKey& key) { return {key, scancode}; }
-
+using console::PcKeyPlace;
+using Row = console::HostKeyRow<SDL_Scancode>;
 using enum NamedKey;
+using namespace console::places;
 
-// The keys whose codes have a name, and the keys of the main block by the
-// character they type on the US layout.
-constexpr std::pair<SDL_Scancode, NamedKey> named_keys[]{
-    {SDL_SCANCODE_ESCAPE, escape},
-    {SDL_SCANCODE_BACKSPACE, backspace},
-    {SDL_SCANCODE_TAB, tab},
-    {SDL_SCANCODE_RETURN, enter},
-    {SDL_SCANCODE_INSERT, insert},
-    {SDL_SCANCODE_HOME, home},
-    {SDL_SCANCODE_PAGEUP, page_up},
-    {SDL_SCANCODE_DELETE, del},
-    {SDL_SCANCODE_END, end},
-    {SDL_SCANCODE_PAGEDOWN, page_down},
-    {SDL_SCANCODE_UP, up},
-    {SDL_SCANCODE_LEFT, left},
-    {SDL_SCANCODE_DOWN, down},
-    {SDL_SCANCODE_RIGHT, right},
-    {SDL_SCANCODE_KP_ENTER, keypad_enter},
-};
-constexpr std::pair<SDL_Scancode, char> punctuation_keys[]{
-    {SDL_SCANCODE_MINUS, '-'},
-    {SDL_SCANCODE_EQUALS, '='},
-    {SDL_SCANCODE_LEFTBRACKET, '['},
-    {SDL_SCANCODE_RIGHTBRACKET, ']'},
-    {SDL_SCANCODE_SEMICOLON, ';'},
-    {SDL_SCANCODE_APOSTROPHE, '\''},
-    {SDL_SCANCODE_GRAVE, '`'},
-    {SDL_SCANCODE_BACKSLASH, '\\'},
-    {SDL_SCANCODE_COMMA, ','},
-    {SDL_SCANCODE_PERIOD, '.'},
-    {SDL_SCANCODE_SLASH, '/'},
-    {SDL_SCANCODE_SPACE, ' '},
+// clang-format off
+constexpr Row rows[]{
+    // The keys whose codes have a name.
+    {SDL_SCANCODE_ESCAPE, command(escape)},
+    {SDL_SCANCODE_BACKSPACE, command(backspace)},
+    {SDL_SCANCODE_TAB, command(tab)},
+    {SDL_SCANCODE_RETURN, command(enter)},
+    {SDL_SCANCODE_INSERT, command(insert)},
+    {SDL_SCANCODE_HOME, command(home)},
+    {SDL_SCANCODE_PAGEUP, command(page_up)},
+    {SDL_SCANCODE_DELETE, command(del)},
+    {SDL_SCANCODE_END, command(end)},
+    {SDL_SCANCODE_PAGEDOWN, command(page_down)},
+    {SDL_SCANCODE_UP, command(up)},
+    {SDL_SCANCODE_LEFT, command(left)},
+    {SDL_SCANCODE_DOWN, command(down)},
+    {SDL_SCANCODE_RIGHT, command(right)},
+    {SDL_SCANCODE_KP_ENTER, command(keypad_enter)},
+    {SDL_SCANCODE_F1, command(f1)},
+    {SDL_SCANCODE_F2, command(f2)},
+    {SDL_SCANCODE_F3, command(f3)},
+    {SDL_SCANCODE_F4, command(f4)},
+    {SDL_SCANCODE_F5, command(f5)},
+    {SDL_SCANCODE_F6, command(f6)},
+    {SDL_SCANCODE_F7, command(f7)},
+    {SDL_SCANCODE_F8, command(f8)},
+    {SDL_SCANCODE_F9, command(f9)},
+    {SDL_SCANCODE_F10, command(f10)},
+    {SDL_SCANCODE_F11, command(f11)},
+    {SDL_SCANCODE_F12, command(f12)},
+    // The keys of the main block, by the character they type on the US layout.
+    {SDL_SCANCODE_1, character('1')},
+    {SDL_SCANCODE_2, character('2')},
+    {SDL_SCANCODE_3, character('3')},
+    {SDL_SCANCODE_4, character('4')},
+    {SDL_SCANCODE_5, character('5')},
+    {SDL_SCANCODE_6, character('6')},
+    {SDL_SCANCODE_7, character('7')},
+    {SDL_SCANCODE_8, character('8')},
+    {SDL_SCANCODE_9, character('9')},
+    {SDL_SCANCODE_0, character('0')},
+    {SDL_SCANCODE_A, character('a')},
+    {SDL_SCANCODE_B, character('b')},
+    {SDL_SCANCODE_C, character('c')},
+    {SDL_SCANCODE_D, character('d')},
+    {SDL_SCANCODE_E, character('e')},
+    {SDL_SCANCODE_F, character('f')},
+    {SDL_SCANCODE_G, character('g')},
+    {SDL_SCANCODE_H, character('h')},
+    {SDL_SCANCODE_I, character('i')},
+    {SDL_SCANCODE_J, character('j')},
+    {SDL_SCANCODE_K, character('k')},
+    {SDL_SCANCODE_L, character('l')},
+    {SDL_SCANCODE_M, character('m')},
+    {SDL_SCANCODE_N, character('n')},
+    {SDL_SCANCODE_O, character('o')},
+    {SDL_SCANCODE_P, character('p')},
+    {SDL_SCANCODE_Q, character('q')},
+    {SDL_SCANCODE_R, character('r')},
+    {SDL_SCANCODE_S, character('s')},
+    {SDL_SCANCODE_T, character('t')},
+    {SDL_SCANCODE_U, character('u')},
+    {SDL_SCANCODE_V, character('v')},
+    {SDL_SCANCODE_W, character('w')},
+    {SDL_SCANCODE_X, character('x')},
+    {SDL_SCANCODE_Y, character('y')},
+    {SDL_SCANCODE_Z, character('z')},
+    {SDL_SCANCODE_MINUS, character('-')},
+    {SDL_SCANCODE_EQUALS, character('=')},
+    {SDL_SCANCODE_LEFTBRACKET, character('[')},
+    {SDL_SCANCODE_RIGHTBRACKET, character(']')},
+    {SDL_SCANCODE_SEMICOLON, character(';')},
+    {SDL_SCANCODE_APOSTROPHE, character('\'')},
+    {SDL_SCANCODE_GRAVE, character('`')},
+    {SDL_SCANCODE_BACKSLASH, character('\\')},
+    {SDL_SCANCODE_COMMA, character(',')},
+    {SDL_SCANCODE_PERIOD, character('.')},
+    {SDL_SCANCODE_SLASH, character('/')},
+    {SDL_SCANCODE_SPACE, character(' ')},
     // The key left of Enter on ISO keyboards sits where Backslash is.
-    {SDL_SCANCODE_NONUSHASH, '\\'},
+    {SDL_SCANCODE_NONUSHASH, character('\\')},
+    // Keypad digits with Num Lock off stand for these keys.
+    {SDL_SCANCODE_KP_7, keypad_digit(home, '7')},
+    {SDL_SCANCODE_KP_8, keypad_digit(up, '8')},
+    {SDL_SCANCODE_KP_9, keypad_digit(page_up, '9')},
+    {SDL_SCANCODE_KP_4, keypad_digit(left, '4')},
+    {SDL_SCANCODE_KP_5, keypad_digit(keypad_5, '5')},
+    {SDL_SCANCODE_KP_6, keypad_digit(right, '6')},
+    {SDL_SCANCODE_KP_1, keypad_digit(end, '1')},
+    {SDL_SCANCODE_KP_2, keypad_digit(down, '2')},
+    {SDL_SCANCODE_KP_3, keypad_digit(page_down, '3')},
+    {SDL_SCANCODE_KP_0, keypad_digit(insert, '0')},
+    {SDL_SCANCODE_KP_PERIOD, keypad_digit(del, '.')},
+    // The rest, and the keys that give nothing by themselves.
+    {SDL_SCANCODE_NONUSBACKSLASH, console::places::key_102},
+    {SDL_SCANCODE_KP_DIVIDE, keypad_divide},
+    {SDL_SCANCODE_KP_MULTIPLY, keypad_multiply},
+    {SDL_SCANCODE_KP_MINUS, keypad_minus},
+    {SDL_SCANCODE_KP_PLUS, keypad_plus},
+    {SDL_SCANCODE_APPLICATION, menu},
+    {SDL_SCANCODE_PAUSE, pause},
+    {SDL_SCANCODE_SCROLLLOCK, scroll_lock},
+    {SDL_SCANCODE_PRINTSCREEN, print_screen},
+    {SDL_SCANCODE_SYSREQ, sys_req},
+    {SDL_SCANCODE_LCTRL, ctrl},
+    {SDL_SCANCODE_RCTRL, ctrl},
+    {SDL_SCANCODE_LSHIFT, left_shift},
+    {SDL_SCANCODE_RSHIFT, right_shift},
+    {SDL_SCANCODE_LALT, alt},
+    {SDL_SCANCODE_RALT, alt},
+    {SDL_SCANCODE_MODE, alt},
+    {SDL_SCANCODE_CAPSLOCK, caps_lock},
+    {SDL_SCANCODE_NUMLOCKCLEAR, num_lock},
+    {SDL_SCANCODE_LGUI, left_windows},
+    {SDL_SCANCODE_RGUI, right_windows},
 };
-// Keypad digits with Num Lock off stand for these keys.
-constexpr std::tuple<SDL_Scancode, NamedKey, char> keypad_digits[]{
-    {SDL_SCANCODE_KP_7, home, '7'},      {SDL_SCANCODE_KP_8, up, '8'},
-    {SDL_SCANCODE_KP_9, page_up, '9'},   {SDL_SCANCODE_KP_4, left, '4'},
-    {SDL_SCANCODE_KP_5, keypad_5, '5'},  {SDL_SCANCODE_KP_6, right, '6'},
-    {SDL_SCANCODE_KP_1, end, '1'},       {SDL_SCANCODE_KP_2, down, '2'},
-    {SDL_SCANCODE_KP_3, page_down, '3'}, {SDL_SCANCODE_KP_0, insert, '0'},
-    {SDL_SCANCODE_KP_PERIOD, del, '.'},
-};
-
-constexpr std::array other_keys{
-    row(SDL_SCANCODE_NONUSBACKSLASH, keys::key_102),
-    row(SDL_SCANCODE_KP_DIVIDE, keys::keypad_divide),
-    row(SDL_SCANCODE_KP_MULTIPLY, keys::keypad_multiply),
-    row(SDL_SCANCODE_KP_MINUS, keys::keypad_minus),
-    row(SDL_SCANCODE_KP_PLUS, keys::keypad_plus),
-    row(SDL_SCANCODE_APPLICATION, keys::menu),
-    row(SDL_SCANCODE_PAUSE, keys::pause),
-    row(SDL_SCANCODE_SCROLLLOCK, keys::scroll_lock),
-    row(SDL_SCANCODE_PRINTSCREEN, keys::print_screen),
-    row(SDL_SCANCODE_SYSREQ, keys::sys_req),
-    row(SDL_SCANCODE_LCTRL, keys::ctrl),
-    row(SDL_SCANCODE_RCTRL, keys::ctrl),
-    row(SDL_SCANCODE_LSHIFT, keys::left_shift),
-    row(SDL_SCANCODE_RSHIFT, keys::right_shift),
-    row(SDL_SCANCODE_LALT, keys::alt),
-    row(SDL_SCANCODE_RALT, keys::alt),
-    row(SDL_SCANCODE_MODE, keys::alt),
-    row(SDL_SCANCODE_CAPSLOCK, keys::caps_lock),
-    row(SDL_SCANCODE_NUMLOCKCLEAR, keys::num_lock),
-    row(SDL_SCANCODE_LGUI, keys::left_windows),
-    row(SDL_SCANCODE_RGUI, keys::right_windows),
-};
-
-constexpr std::string_view top_row_digits = "1234567890";
-constexpr int letter_count = 26;
-constexpr int function_key_count = 12;
-
-constexpr auto build_key_table() {
-  std::array<PcKey, std::size(named_keys) + top_row_digits.size() + letter_count +
-                        std::size(punctuation_keys) + function_key_count +
-                        std::size(keypad_digits) + other_keys.size()>
-      table{};
-  std::size_t at = 0;
-  for (const auto& [scancode, key] : named_keys) table[at++] = row(scancode, keys::command(key));
-  // SDL numbers the top row, the letters and F1..F12 in order.
-  for (std::size_t i = 0; i < top_row_digits.size(); ++i) {
-    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + static_cast<int>(i));
-    table[at++] = row(scancode, keys::character(top_row_digits[i]));
-  }
-  for (int i = 0; i < letter_count; ++i) {
-    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
-    table[at++] = row(scancode, keys::character(static_cast<char>('a' + i)));
-  }
-  for (const auto& [scancode, us_character] : punctuation_keys) {
-    table[at++] = row(scancode, keys::character(us_character));
-  }
-  for (int i = 0; i < function_key_count; ++i) {
-    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i);
-    table[at++] = row(scancode, keys::command(static_cast<NamedKey>(static_cast<int>(f1) + i)));
-  }
-  for (const auto& [scancode, key, digit] : keypad_digits) {
-    table[at++] = row(scancode, keys::keypad_digit(key, digit));
-  }
-  for (const PcKey& key : other_keys) table[at++] = key;
-  return table;
-}
-constexpr auto key_table = build_key_table();
+// clang-format on
 
 constexpr auto build_row_index() {
   std::array<std::int16_t, SDL_NUM_SCANCODES> index{};
   index.fill(-1);
-  for (std::size_t row = 0; row < key_table.size(); ++row) {
-    index[static_cast<std::size_t>(key_table[row].sdl_scancode)] = static_cast<std::int16_t>(row);
+  for (std::size_t at = 0; at < std::size(rows); ++at) {
+    index[static_cast<std::size_t>(rows[at].code)] = static_cast<std::int16_t>(at);
   }
   return index;
 }
@@ -147,56 +157,57 @@ KeyModifiers key_modifiers(std::uint16_t sdl_modifiers, bool right_alt_is_alt) {
   };
 }
 
-std::span<const PcKey> pc_key_table() { return key_table; }
+std::span<const Row> window_key_rows() { return rows; }
 
-const PcKey* find_pc_key(SDL_Scancode scancode) {
+const PcKeyPlace* window_key_place(SDL_Scancode scancode) {
   const auto slot = static_cast<std::size_t>(scancode);
   if (slot >= row_index.size() || row_index[slot] < 0) return nullptr;
-  return &key_table[static_cast<std::size_t>(row_index[slot])];
+  return &rows[static_cast<std::size_t>(row_index[slot])].place;
 }
 
-std::optional<KeyPress> table_key(const PcKey& key, SDL_Keycode keycode, KeyModifiers modifiers) {
+std::optional<KeyPress> press_at(const PcKeyPlace& place, SDL_Keycode keycode,
+                                 KeyModifiers modifiers) {
   std::optional<char> letter;
   if (keycode >= SDLK_a && keycode <= SDLK_z) letter = static_cast<char>('a' + (keycode - SDLK_a));
-  return console::table_key(key, letter, modifiers);
+  return console::press_at(place, letter, modifiers);
 }
 
 void KeyTranslator::key_down(SDL_Scancode scancode, SDL_Keycode keycode,
                              std::uint16_t sdl_modifiers) {
   settle_held_key();
-  const PcKey* key = find_pc_key(scancode);
-  if (key == nullptr) return;
+  const PcKeyPlace* place = window_key_place(scancode);
+  if (place == nullptr) return;
 
   const KeyModifiers modifiers = key_modifiers(sdl_modifiers, /*right_alt_is_alt=*/false);
-  if (!modifiers.ctrl && !modifiers.alt && console::takes_layout_text(key->kind, modifiers)) {
-    held_ = HeldKey{key, keycode, sdl_modifiers, /*awaiting_text=*/true};
+  if (!modifiers.ctrl && !modifiers.alt && console::takes_layout_text(place->kind, modifiers)) {
+    held_ = HeldKey{place, keycode, sdl_modifiers, /*awaiting_text=*/true};
     return;
   }
-  push(table_key(*key, keycode, key_modifiers(sdl_modifiers, /*right_alt_is_alt=*/true)));
-  held_ = HeldKey{key, keycode, sdl_modifiers, /*awaiting_text=*/false};
+  push(press_at(*place, keycode, key_modifiers(sdl_modifiers, /*right_alt_is_alt=*/true)));
+  held_ = HeldKey{place, keycode, sdl_modifiers, /*awaiting_text=*/false};
 }
 
 void KeyTranslator::text_input(std::string_view utf8) {
   const std::optional<HeldKey> held = held_;
   held_.reset();
-  if (held && !held->awaiting_text) return;  // the key was reported by the table
+  if (held && !held->awaiting_text) return;  // the key was reported by its place
 
-  std::optional<KeyPress> table_result;
+  std::optional<KeyPress> place_result;
   if (held)
-    table_result = table_key(*held->key, held->keycode, key_modifiers(held->sdl_modifiers, false));
+    place_result = press_at(*held->place, held->keycode, key_modifiers(held->sdl_modifiers, false));
   auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
   while (!bytes.empty()) {
     const console::Utf8Start start = console::utf8_start(bytes);
     bytes = bytes.subspan(std::max<std::size_t>(start.valid_length, 1));
     if (!start.complete()) continue;  // malformed: skipped
     const auto code = console::code_page_437(start.character);
-    if (code && table_result) {
-      push(KeyPress{*code, table_result->scan});
+    if (code && place_result) {
+      push(KeyPress{*code, place_result->scan});
     } else if (code) {
       push(KeyPress{*code, 0});  // typed through an input method: no key is known
     } else {
       // A character code page 437 lacks: the key's own code, if there is one.
-      push(table_result.value_or(console::unmapped_character));
+      push(place_result.value_or(console::unmapped_character));
     }
   }
 }
@@ -206,7 +217,7 @@ void KeyTranslator::events_done() { settle_held_key(); }
 void KeyTranslator::settle_held_key() {
   if (held_ && held_->awaiting_text) {
     // No text came (a dead key, or text input is off): the right Alt is Alt.
-    push(table_key(*held_->key, held_->keycode, key_modifiers(held_->sdl_modifiers, true)));
+    push(press_at(*held_->place, held_->keycode, key_modifiers(held_->sdl_modifiers, true)));
   }
   held_.reset();
 }

@@ -2,15 +2,14 @@
 // Turns SDL's key events into the keys of the PC keyboard service: a
 // character code and a scan code per key, in the type-ahead buffer.
 //
-// One table does the work: one row per SDL scancode gives the PC scan code
-// and the service's four codes for the key (plain, with Shift, Ctrl, Alt),
-// each as a 16-bit word: scan code in the high byte, character code in the
-// low byte, as the PC keys in console/pc_keyboard/pc_keys.h have them. Characters beyond
-// ASCII take their code page 437 bytes.
+// One list of rows does the work: each row gives an SDL scancode its place on
+// the PC keyboard (console/pc_keyboard/pc_key_places.h): the PC scan code and
+// the service's four codes for the key (plain, with Shift, Ctrl, Alt).
+// Characters beyond ASCII take their code page 437 bytes.
 //
 // Printable characters follow the user's keyboard layout: SDL reports them
 // as text right after the key press, and that text's character replaces the
-// table's one. With Ctrl or the left Alt the table decides alone; the right
+// place's one. With Ctrl or the left Alt the place decides alone; the right
 // Alt decides only when no text follows (on many layouts it is AltGr).
 
 #include <SDL.h>
@@ -20,8 +19,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/pc_keyboard/key_table.h"
 #include "console/keyboard.h"
+#include "console/pc_keyboard/pc_key_places.h"
 #include "console/pc_keyboard/pc_keys.h"
 #include "platform/key_buffer.h"
 
@@ -31,22 +30,17 @@ using console::KeyKind;
 using console::KeyModifiers;
 using console::no_code;
 
-// A row of the window's key table: the PC key of an SDL scancode.
-struct PcKey : console::TableKey {
-  SDL_Scancode sdl_scancode = SDL_SCANCODE_UNKNOWN;
-};
-
 // The modifiers SDL reports; the right Alt counts as Alt only when asked.
 KeyModifiers key_modifiers(std::uint16_t sdl_modifiers, bool right_alt_is_alt);
 
-// Every row of the key table, for inspection.
-std::span<const PcKey> pc_key_table();
-// The row of an SDL scancode, or null for a key the PC keyboard lacks.
-const PcKey* find_pc_key(SDL_Scancode scancode);
+// Every row of the window's list, for inspection.
+std::span<const console::HostKeyRow<SDL_Scancode>> window_key_rows();
+// The place of an SDL scancode, or null for a key the PC keyboard lacks.
+const console::PcKeyPlace* window_key_place(SDL_Scancode scancode);
 
-// console::table_key for a press, the layout's letter taken from SDL's keycode.
-std::optional<console::KeyPress> table_key(const PcKey& key, SDL_Keycode keycode,
-                                           KeyModifiers modifiers);
+// console::press_at for a press, the layout's letter taken from SDL's keycode.
+std::optional<console::KeyPress> press_at(const console::PcKeyPlace& place, SDL_Keycode keycode,
+                                          KeyModifiers modifiers);
 
 // Feeds SDL's key events, in order, to the key buffer. A key press that may
 // be followed by its text is held until the text arrives or the batch of
@@ -60,13 +54,13 @@ class KeyTranslator {
   // The text (UTF-8) that the layout gave for the last key press, or text
   // from an input method with no key press of its own.
   void text_input(std::string_view utf8);
-  // No more events for now: a key still waiting for its text takes the
-  // table's character.
+  // No more events for now: a key still waiting for its text takes its
+  // place's character.
   void events_done();
 
  private:
   struct HeldKey {
-    const PcKey* key = nullptr;
+    const console::PcKeyPlace* place = nullptr;
     SDL_Keycode keycode = SDLK_UNKNOWN;
     std::uint16_t sdl_modifiers = 0;
     bool awaiting_text = false;  // false: already reported; its text is dropped

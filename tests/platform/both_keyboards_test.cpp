@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/key_buffer.h"
-#include "platform/window/sdl_keys.h"
 #include "platform/posix/terminal_keys.h"
+#include "platform/window/sdl_keys.h"
 #include "tests/support/key_printing.h"
 
 namespace arcdemo::platform {
@@ -99,7 +99,7 @@ const SameKeyCase cases[] = {
 // clang-format on
 
 TEST(BothKeyboards, GiveTheSameKeyForTheSameCharacterOrNamedKey) {
-  const KeyDecoder decoder{common_key_table()};
+  const KeyDecoder decoder{common_sequence_table()};
   // Characters typed without a key of their own, as an input method gives
   // them: code page 437, its look-alikes, characters it lacks, two at once.
   for (const std::string_view text :

@@ -3,6 +3,8 @@
 // digits and underscores only, so that a text like " 2" or "x11, offscreen"
 // still names its case readably.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,12 @@ inline std::string case_name(std::string_view text) {
     }
   }
   return name;
+}
+
+// For INSTANTIATE_TEST_SUITE_P over cases that carry a `name`.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+  return case_name(info.param.name);
 }
 
 }  // namespace arcdemo::tests

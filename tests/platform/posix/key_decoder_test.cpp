@@ -42,7 +42,7 @@ CapabilityLookup made_up_terminal() {
 }
 
 const KeyDecoder& made_up_decoder() {
-  static const KeyDecoder decoder{key_table_from_description(made_up_terminal())};
+  static const KeyDecoder decoder{sequence_table_from_description(made_up_terminal())};
   return decoder;
 }
 
@@ -341,7 +341,7 @@ TEST(KeyDecoder, RandomInputsGiveSoundKeys) {
 TEST(KeyDecoder, CodePage437AgreesWithTheSystemConverter) {
   iconv_t converter = iconv_open("UTF-8", "CP437");
   if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP437 converter";
-  const KeyDecoder decoder{common_key_table()};
+  const KeyDecoder decoder{common_sequence_table()};
   for (unsigned code = 0x80; code <= 0xFF; ++code) {
     char in = static_cast<char>(code);
     char out[8] = {};
@@ -358,9 +358,9 @@ TEST(KeyDecoder, CodePage437AgreesWithTheSystemConverter) {
   iconv_close(converter);
 }
 
-TEST(KeyTable, RealXtermEntry) {
-  const KeyDecoder decoder{load_key_table("xterm", -1)};
-  // The keypad corners exist only in the xterm entry; the common table
+TEST(SequenceTable, RealXtermEntry) {
+  const KeyDecoder decoder{load_sequence_table("xterm", -1)};
+  // The keypad corners exist only in the xterm entry; the common sequence table
   // reads them as keypad digits.
   if (decoder.decode(bytes_of("\x1bOw")).key != ext(0x47)) {
     GTEST_SKIP() << "no xterm terminfo entry";
@@ -387,8 +387,8 @@ TEST(KeyTable, RealXtermEntry) {
                           });
 }
 
-TEST(KeyTable, UnknownTerminalFallsBackToCommonSequences) {
-  const KeyDecoder decoder{load_key_table("no-such-terminal-arcdemo", -1)};
+TEST(SequenceTable, UnknownTerminalFallsBackToCommonSequences) {
+  const KeyDecoder decoder{load_sequence_table("no-such-terminal-arcdemo", -1)};
   expect_decodes(decoder, {
                               {"\x1b[A", ext(0x48), 3},
                               {"\x1bOA", ext(0x48), 3},

@@ -44,7 +44,7 @@ std::string report_of(KeyPress key) {
 int report_keys_until_q(int report) {
   const auto mode = TerminalMode::enter(STDIN_FILENO);
   if (mode == nullptr) return 10;
-  TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+  TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_sequence_table()));
   send(report, "R");
   for (;;) {
     const KeyPress key = keyboard.wait_key();
@@ -92,7 +92,7 @@ TEST(TerminalJob, BytesReadPastAMalformedKeyGoBackIntoTheTerminal) {
   Job job(pty, [](int report) {
     const auto mode = TerminalMode::enter(STDIN_FILENO);
     if (mode == nullptr) return 10;
-    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_sequence_table()));
     send(report, "R");
     send(report, report_of(keyboard.wait_key()));
     return 0;
@@ -123,7 +123,7 @@ TEST_P(TerminationSignal, EndsInOrderWithTheTerminalRestored) {
     const ProcessSignals signals(std::chrono::seconds{1});
     const auto mode = TerminalMode::enter(STDIN_FILENO);
     if (mode == nullptr) return 10;
-    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
+    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_sequence_table()));
     send(report, "R");
     if (!c.program_checks) {
       for (;;) pause();  // stuck somewhere that never looks

@@ -12,8 +12,8 @@
 
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
-#include "tests/support/key_printing.h"
 #include "tests/platform/posix/pty.h"
+#include "tests/support/key_printing.h"
 
 namespace arcdemo::platform {
 namespace {
@@ -36,7 +36,7 @@ termios unusual_settings(termios settings) {
 }
 
 TerminalKeyboard keyboard_on(const Pty& pty) {
-  return TerminalKeyboard(pty.slave(), KeyDecoder(common_key_table()));
+  return TerminalKeyboard(pty.slave(), KeyDecoder(common_sequence_table()));
 }
 
 // Bytes typed on a pseudo-terminal reach its input queue a moment later.

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "platform/web/page_keys.h"
+#include "tests/support/case_name.h"
+#include "tests/support/key_printing.h"
+#include "tests/support/pc_key_place_cases.h"
 
 namespace arcdemo::platform::web {
 namespace {
 
 using console::KeyPress;
+using tests::PlaceCase;
 
 PageKeyEvent event(std::string code, std::string key) {
   PageKeyEvent e;
@@ -69,27 +73,47 @@ TEST(PageKeys, EventsGiveThePcKeyboardServicesCodes) {
       {event("AudioVolumeUp", "AudioVolumeUp"), std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pc_key(c.event), c.key) << c.event.code << " " << c.event.key;
+    EXPECT_EQ(page_key_press(c.event), c.key) << c.event.code << " " << c.event.key;
   }
 }
 
-TEST(PageKeys, TheTableNamesEachPlaceOnceAndEveryKeyGivesAKey) {
+class PagePlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PagePlaces, GiveTheKeyboardServiceCodes) {
+  const PlaceCase& c = GetParam();
+  const std::optional<std::string_view> code = tests::code_at(page_key_rows(), c.place);
+  ASSERT_TRUE(code) << "no row at the place";
+  PageKeyEvent e =
+      event(std::string(*code), c.typed.empty() ? "Unidentified" : std::string(c.typed));
+  e.shift = c.modifiers.shift;
+  e.ctrl = c.modifiers.ctrl;
+  e.alt = c.modifiers.alt;
+  e.caps_lock = c.modifiers.caps_lock;
+  e.num_lock = c.modifiers.num_lock;
+  EXPECT_EQ(page_key_press(e), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PagePlaces, testing::ValuesIn(tests::place_cases::all),
+                         tests::case_name<PlaceCase>);
+
+TEST(PageKeys, TheRowsNameEachCodeOnceAndEveryKeyGivesAKey) {
   std::set<std::string_view> codes;
-  for (const PagePcKey& key : page_key_table()) {
-    EXPECT_TRUE(codes.insert(key.code).second) << key.code;
-    EXPECT_EQ(find_page_key(key.code), &key);
-    if (key.kind == console::KeyKind::silent) continue;
+  for (const auto& row : page_key_rows()) {
+    EXPECT_TRUE(codes.insert(row.code).second) << row.code;
+    EXPECT_EQ(page_key_place(row.code), &row.place);
+    if (row.place.kind == console::KeyKind::silent) continue;
     // Every key but the silent ones ends the run, with any modifier.
     for (const auto& [shift, ctrl, alt] : {std::tuple{false, false, false},
                                            {true, false, false},
                                            {false, true, false},
                                            {false, false, true}}) {
-      EXPECT_TRUE(pc_key(with(event(std::string(key.code), "Unidentified"), shift, ctrl, alt)))
-          << key.code;
+      EXPECT_TRUE(
+          page_key_press(with(event(std::string(row.code), "Unidentified"), shift, ctrl, alt)))
+          << row.code;
     }
   }
-  EXPECT_EQ(find_page_key("KeyZ")->codes.scan, 0x2C);
-  EXPECT_EQ(find_page_key("NoSuchKey"), nullptr);
+  EXPECT_EQ(page_key_place("KeyZ")->codes.scan, 0x2C);
+  EXPECT_EQ(page_key_place("NoSuchKey"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/pc_keyboard/key_table.h"
+#include "console/pc_keyboard/pc_key_places.h"
 
 namespace arcdemo::console {
 
@@ -16,10 +16,10 @@ bool takes_layout_text(KeyKind kind, KeyModifiers modifiers) {
   return false;
 }
 
-std::optional<KeyPress> table_key(const TableKey& key, std::optional<char> layout_letter,
-                                  KeyModifiers modifiers) {
-  const PcKeyCodes& codes = key.codes;
-  if (key.kind == KeyKind::silent) {
+std::optional<KeyPress> press_at(const PcKeyPlace& place, std::optional<char> layout_letter,
+                                 KeyModifiers modifiers) {
+  const PcKeyCodes& codes = place.codes;
+  if (place.kind == KeyKind::silent) {
     // Alone a silent key gives nothing; only Ctrl+Break has a code.
     if (modifiers.ctrl && !modifiers.alt && codes.ctrl != no_code) {
       return key_press(codes.ctrl, codes.scan);
@@ -31,14 +31,14 @@ std::optional<KeyPress> table_key(const TableKey& key, std::optional<char> layou
   if (modifiers.alt) {
     code = codes.alt;
   } else if (modifiers.ctrl) {
-    if (key.kind != KeyKind::command && layout_letter) {
+    if (place.kind != KeyKind::command && layout_letter) {
       return KeyPress{static_cast<std::uint8_t>(*layout_letter - 'a' + 1), codes.scan};
     }
     code = codes.ctrl;
   } else {
     bool shifted = modifiers.shift;
-    if (key.kind == KeyKind::letter && modifiers.caps_lock) shifted = !shifted;
-    if (key.kind == KeyKind::keypad && modifiers.num_lock) shifted = !shifted;
+    if (place.kind == KeyKind::letter && modifiers.caps_lock) shifted = !shifted;
+    if (place.kind == KeyKind::keypad && modifiers.num_lock) shifted = !shifted;
     code = shifted ? codes.shift : codes.plain;
   }
   return key_press(code, codes.scan);
