@@ -15,6 +15,7 @@
 
 #include "fuzz/check.h"
 #include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminfo_keys.h"
 
 namespace {
 

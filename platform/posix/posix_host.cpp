@@ -8,6 +8,7 @@
 #include "platform/posix/foreground_keyboard.h"
 #include "platform/posix/posix_io.h"
 #include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminfo_keys.h"
 
 namespace arcdemo::platform {
 

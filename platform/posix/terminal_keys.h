@@ -79,12 +79,6 @@ SequenceTable sequence_table_from_description(const CapabilityLookup& lookup);
 // while a terminal that was never switched to that mode sends the others.
 SequenceTable common_sequence_table();
 
-// The table for the terminal named `term_name` (nullptr: the TERM of the
-// environment) from its terminfo entry; the common sequences alone when the
-// entry cannot be loaded. `fd` is the terminal's descriptor (only looked at
-// by the terminfo loader, never written).
-SequenceTable load_sequence_table(const char* term_name, int fd);
-
 struct DecodedKey {
   console::KeyPress key;
   std::size_t length = 0;  // bytes of the input that belong to the key

@@ -1,7 +1,7 @@
 // The key sequences of the terminal's terminfo description. Apart from the
 // rest of the key code, as terminfo's header defines a macro for every
 // capability name.
-#include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminfo_keys.h"
 
 // After every header of the project: terminfo's macros stay out of them.
 #include <curses.h>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminfo_keys.h"
 #include "tests/support/key_printing.h"
 
 namespace arcdemo::platform {
