@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/video_start_environment.h"
 #include "platform/window/x11_connection.h"
 
 namespace arcdemo::platform {
@@ -73,6 +76,13 @@ PixelRows rows_of(SDL_Surface* surface) {
 bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
   return mode.width_px == shown_mode.width_px && mode.height_px == shown_mode.height_px &&
          mode.colours == shown_mode.colours;
+}
+
+bool drivers_include_x11(std::string_view drivers) {
+  std::string lower(drivers);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("x11") != std::string::npos;
 }
 
 // The video drivers the user named in SDL_VIDEODRIVER, if any.
@@ -140,12 +150,15 @@ SdlWindow::State::VideoStart SdlWindow::State::start_video() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
   // tries only those that can work here, so that no probe of a display that
-  // is not there writes to standard error.
-  if (!user_requested_drivers()) {
+  // is not there writes to standard error or waits.
+  std::string drivers(user_requested_drivers().value_or(""));
+  if (drivers.empty()) {
     std::vector<std::string> compiled;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
-    std::string drivers;
-    for (const std::string& driver : video_drivers_to_try(compiled, process_environment)) {
+    std::error_code error;
+    const bool render_devices = std::filesystem::exists(render_devices_directory, error);
+    for (const std::string& driver :
+         video_drivers_to_try(compiled, process_environment, render_devices)) {
       drivers += (drivers.empty() ? "" : ",") + driver;
     }
     if (drivers.empty()) {
@@ -154,7 +167,12 @@ SdlWindow::State::VideoStart SdlWindow::State::start_video() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool started = false;
+  {
+    const ScopedEnvironment quiet_start(
+        video_start_environment(actual_video_start_surroundings(drivers_include_x11(drivers))));
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   // The choice is this start's: the next one looks at the surroundings again.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (!started) return VideoStart::failed;
