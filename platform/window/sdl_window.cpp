@@ -444,7 +444,8 @@ void SdlWindow::show_now() {
 
 void SdlWindow::forget_display() {
   State& s = *state_;
-  s.conversion_surface = nullptr;  // freed with SDL, never again
+  SDL_FreeSurface(s.conversion_surface);  // memory alone: no call to the display
+  s.conversion_surface = nullptr;
   s.window = nullptr;
   s.shown = false;
   s.video_started = false;
