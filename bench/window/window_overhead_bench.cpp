@@ -98,6 +98,49 @@ void BM_RefreshInWindow(benchmark::State& state) {
   window.leave_mode();
 }
 
+// Presenting the whole picture: every row changed, converted, enlarged and
+// sent to the display, which has taken it when show_now() returns (SDL
+// waits for the X server). At scale
+// 4 the window is 2560x1920; the counters say what it really was.
+void BM_WholePictureInWindow(benchmark::State& state) {
+  arcdemo::platform::SdlWindow window(
+      arcdemo::platform::WindowSettings{.scale = static_cast<int>(state.range(0))});
+  auto frame_buffer = std::make_unique<FrameBuffer>();
+  if (!window.can_show(arcdemo::graphics::mode_12)) {
+    state.SkipWithError(window.unavailable_reason().c_str());
+    return;
+  }
+  window.enter_mode(arcdemo::graphics::mode_12, *frame_buffer);
+  window.load_palette(arcdemo::graphics::default_palette, 0);
+  window.show_now();
+  if (const auto shown = window.capture()) {
+    state.counters["width_px"] = shown->width_px;
+    state.counters["height_px"] = shown->height_px;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    // A new picture in every row: stripes that move by one pixel a frame.
+    ++frame;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        frame_buffer->set(x, y, static_cast<arcdemo::graphics::ColourIndex>((x + y + frame) % 16));
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    window.pixels_written();
+    window.show_now();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  window.leave_mode();
+}
+
+BENCHMARK(BM_WholePictureInWindow)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 BENCHMARK(BM_RefreshInWindow)
     ->Arg(1)
     ->Arg(2)

@@ -96,7 +96,8 @@ WindowSettings window_settings_from_environment(std::ostream& warnings) {
 }
 
 std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,
-                                              const EnvironmentLookup& lookup) {
+                                              const EnvironmentLookup& lookup,
+                                              bool render_devices) {
   const auto named = [&](std::string_view variable) {
     const auto value = lookup(variable);
     return value && !value->empty();
@@ -107,6 +108,7 @@ std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& co
   for (const std::string& driver : compiled) {
     if (same_name(driver, "x11") && !x11_display) continue;
     if (same_name(driver, "wayland") && !wayland_display) continue;
+    if (same_name(driver, "kmsdrm") && !render_devices) continue;
     if (same_name(driver, "offscreen") || same_name(driver, "dummy") || same_name(driver, "evdev"))
       continue;
     drivers.push_back(driver);

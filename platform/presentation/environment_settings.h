@@ -48,10 +48,14 @@ bool video_driver_shows_picture(std::string_view current_driver,
 // The video drivers for SDL to try when SDL_VIDEODRIVER names none: those of
 // `compiled` (SDL's own, in its order of preference) that can show a picture
 // here. X11 needs DISPLAY, Wayland WAYLAND_DISPLAY or WAYLAND_SOCKET (SDL's
-// Wayland probe complains on standard error when it finds none); the drivers
+// Wayland probe complains on standard error when it finds none), KMSDRM the
+// kernel's graphics devices (render_devices: /dev/dri exists); the drivers
 // without picture are left out. Empty: no display can be reached.
 std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,
-                                              const EnvironmentLookup& lookup);
+                                              const EnvironmentLookup& lookup, bool render_devices);
+
+// Where the kernel's graphics devices would be.
+constexpr const char* render_devices_directory = "/dev/dri";
 
 // The process environment as an EnvironmentLookup.
 std::optional<std::string_view> process_environment(std::string_view name);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,10 +15,12 @@
 
 #include <time.h>
 
-#include "platform/presentation/draw_pacer.h"
 #include "platform/key_buffer.h"
-#include "platform/window/sdl_keys.h"
+#include "platform/presentation/draw_pacer.h"
 #include "platform/presentation/window_viewport.h"
+#include "platform/window/scaled_picture.h"
+#include "platform/window/sdl_keys.h"
+#include "platform/window/video_start_environment.h"
 #include "platform/window/x11_connection.h"
 
 namespace arcdemo::platform {
@@ -50,20 +54,35 @@ Clock::time_point coarse_now() {
 #endif
 }
 
-std::uint32_t argb(graphics::Rgb8 colour) {
-  return 0xFF000000U | std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 |
-         std::uint32_t{colour.b};
-}
-
 // The window shows the one screen mode the program draws in.
 constexpr const graphics::ModeDescriptor& shown_mode = graphics::mode_12;
 static_assert(std::tuple_size_v<graphics::Palette> == shown_mode.colours);
 // A pixel's colour index keeps the bits of the highest colour.
 constexpr std::uint8_t colour_bits = shown_mode.highest_colour;
 
+// Drivers whose windows have a surface in memory of their own. On these the
+// program draws into that surface itself, and SDL is told not to build it
+// from an OpenGL texture, which costs a 640x480 picture of 16 colours far
+// more to start (libGL, Mesa and its threads) than it could save per frame.
+// Other drivers (Wayland) have no surface but SDL's texture one.
+bool driver_has_own_surface(std::string_view driver) {
+  return driver == "x11" || driver == "offscreen" || driver == "dummy";
+}
+
+PixelRows rows_of(SDL_Surface* surface) {
+  return {static_cast<std::uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+}
+
 bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
   return mode.width_px == shown_mode.width_px && mode.height_px == shown_mode.height_px &&
          mode.colours == shown_mode.colours;
+}
+
+bool drivers_include_x11(std::string_view drivers) {
+  std::string lower(drivers);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("x11") != std::string::npos;
 }
 
 // The video drivers the user named in SDL_VIDEODRIVER, if any.
@@ -79,9 +98,11 @@ struct SdlWindow::State {
   explicit State(WindowSettings chosen)
       : settings(chosen), pacer(chosen.sweep_ms, chosen.operations_per_sweep) {}
 
-  bool start_video();
+  // Whether starting again later could succeed.
+  enum class VideoStart { started, failed, no_driver_here };
+  VideoStart start_video();
   // Starts the video on a driver that shows a picture, or says why not.
-  bool start_display();
+  VideoStart start_display();
   void stop_video();
   bool create_window();
   void destroy_window();
@@ -92,22 +113,28 @@ struct SdlWindow::State {
 
   bool refresh_due(Clock::time_point now) const { return now >= next_refresh; }
   void refresh(Clock::time_point now);
-  void upload_picture();
-  void draw_window();
+  // Brings the window's surface up to date with the frame buffer: all of it
+  // when `whole` or the window was damaged, else the rows that changed.
+  // Says which rows of the surface it drew, none when it drew nothing.
+  std::optional<SDL_Rect> draw_window(bool whole);
+  // The surface to draw into: the window's own, or one of 32-bit pixels
+  // the window's is copied from when its pixels have another size.
+  SDL_Surface* drawing_surface(SDL_Surface* window_surface);
   void pace(Clock::time_point now);
 
   WindowSettings settings;
   bool video_started = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* conversion_surface = nullptr;  // owned; see drawing_surface()
   bool shown = false;
 
   const graphics::FrameBuffer* frame_buffer = nullptr;
-  std::array<std::uint32_t, shown_mode.colours> colours{};
+  // The frame buffer as the window shows it, to draw only rows that changed.
+  std::unique_ptr<graphics::FrameBuffer> shown_picture = std::make_unique<graphics::FrameBuffer>();
+  graphics::Palette palette{};
   graphics::Rgb8 border{0, 0, 0};
   bool picture_changed = false;  // the frame buffer was written since the last upload
-  bool window_damaged = false;   // resized or uncovered: draw again
+  bool window_damaged = false;   // resized, uncovered or a new palette: draw all again
   Clock::time_point next_refresh{};
 
   DrawPacer pacer;
@@ -117,38 +144,46 @@ struct SdlWindow::State {
   std::string unavailable_reason;
 };
 
-bool SdlWindow::State::start_video() {
-  if (video_started) return true;
+SdlWindow::State::VideoStart SdlWindow::State::start_video() {
+  if (video_started) return VideoStart::started;
   // The program handles SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
   // tries only those that can work here, so that no probe of a display that
-  // is not there writes to standard error.
-  if (!user_requested_drivers()) {
+  // is not there writes to standard error or waits.
+  std::string drivers(user_requested_drivers().value_or(""));
+  if (drivers.empty()) {
     std::vector<std::string> compiled;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
-    std::string drivers;
-    for (const std::string& driver : video_drivers_to_try(compiled, process_environment)) {
+    std::error_code error;
+    const bool render_devices = std::filesystem::exists(render_devices_directory, error);
+    for (const std::string& driver :
+         video_drivers_to_try(compiled, process_environment, render_devices)) {
       drivers += (drivers.empty() ? "" : ",") + driver;
     }
     if (drivers.empty()) {
       SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
-      return false;
+      return VideoStart::no_driver_here;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool started = false;
+  {
+    const ScopedEnvironment quiet_start(
+        video_start_environment(actual_video_start_surroundings(drivers_include_x11(drivers))));
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   // The choice is this start's: the next one looks at the surroundings again.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (!started) return false;
+  if (!started) return VideoStart::failed;
   video_started = true;
-  return true;
+  return VideoStart::started;
 }
 
-bool SdlWindow::State::start_display() {
-  if (!start_video()) {
+SdlWindow::State::VideoStart SdlWindow::State::start_display() {
+  if (const VideoStart start = start_video(); start != VideoStart::started) {
     unavailable_reason = std::string("no video: ") + SDL_GetError();
-    return false;
+    return start;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!video_driver_shows_picture(driver, user_requested_drivers())) {
@@ -156,10 +191,10 @@ bool SdlWindow::State::start_display() {
   } else if (SDL_GetNumVideoDisplays() < 1) {
     unavailable_reason = "no display";
   } else {
-    return true;
+    return VideoStart::started;
   }
   stop_video();
-  return false;
+  return VideoStart::failed;
 }
 
 void SdlWindow::State::stop_video() {
@@ -180,31 +215,26 @@ bool SdlWindow::State::create_window() {
   if (window == nullptr) return false;
   SDL_SetWindowMinimumSize(window, smallest_window_px, smallest_window_px * 3 / 4);
 
-  // Never wait for the monitor, and keep the pixels square and sharp.
+  // SDL reads the hint when the window's surface is first asked for.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver_has_own_surface(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Where SDL builds the surface from a texture, it never waits for the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer != nullptr) {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                screen_width, screen_height);
-  }
-  if (texture == nullptr) {
+  const bool has_surface = SDL_GetWindowSurface(window) != nullptr;
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (!has_surface) {
     destroy_window();
     return false;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
 
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") watch_x11_connection();
+  if (driver == "x11") watch_x11_connection();
   return true;
 }
 
 void SdlWindow::State::destroy_window() {
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  if (conversion_surface != nullptr) SDL_FreeSurface(conversion_surface);
   if (window != nullptr) SDL_DestroyWindow(window);
-  texture = nullptr;
-  renderer = nullptr;
+  conversion_surface = nullptr;
   window = nullptr;
   shown = false;
 }
@@ -250,11 +280,6 @@ void SdlWindow::State::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      window_damaged = true;
-      picture_changed = true;
-      break;
     default:
       break;
   }
@@ -270,42 +295,68 @@ void SdlWindow::State::refresh(Clock::time_point now) {
   const auto start = Clock::now();
   pump_events();
   if (shown && (picture_changed || window_damaged)) {
-    draw_window();
-    SDL_RenderPresent(renderer);
+    if (const auto drawn = draw_window(false)) SDL_UpdateWindowSurfaceRects(window, &*drawn, 1);
   }
   const auto cost = Clock::now() - start;
   next_refresh = now + std::max(refresh_interval, refresh_cost_share * cost);
 }
 
-void SdlWindow::State::upload_picture() {
-  void* pixels = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
-  const auto* source = frame_buffer->pixels.data();
-  for (int y = 0; y < screen_height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * pitch_bytes);
-    for (int x = 0; x < screen_width; ++x) row[x] = colours[*source++ & colour_bits];
+SDL_Surface* SdlWindow::State::drawing_surface(SDL_Surface* window_surface) {
+  if (window_surface->format->BytesPerPixel == sizeof(std::uint32_t)) return window_surface;
+  if (conversion_surface != nullptr &&
+      (conversion_surface->w != window_surface->w || conversion_surface->h != window_surface->h)) {
+    SDL_FreeSurface(conversion_surface);
+    conversion_surface = nullptr;
   }
-  SDL_UnlockTexture(texture);
-  picture_changed = false;
+  if (conversion_surface == nullptr) {
+    conversion_surface = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  }
+  return conversion_surface;
 }
 
-void SdlWindow::State::draw_window() {
-  if (picture_changed && frame_buffer != nullptr) upload_picture();
-  Size window_size;
-  Size drawable_size;
-  SDL_GetWindowSize(window, &window_size.width, &window_size.height);
-  if (SDL_GetRendererOutputSize(renderer, &drawable_size.width, &drawable_size.height) != 0) {
-    drawable_size = {};
-  }
-  const PixelRect rect = picture_rect(window_size, drawable_size);
-  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+std::optional<SDL_Rect> SdlWindow::State::draw_window(bool whole) {
+  SDL_Surface* const surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || frame_buffer == nullptr) return std::nullopt;
+  SDL_Surface* const target = drawing_surface(surface);
+  if (target == nullptr) return std::nullopt;
 
-  SDL_SetRenderDrawColor(renderer, border.r, border.g, border.b, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, &target);
+  Size window_size;
+  SDL_GetWindowSize(window, &window_size.width, &window_size.height);
+  const PixelRect rect = picture_rect(window_size, {surface->w, surface->h});
+  whole = whole || window_damaged;
+  RowRange rows{0, screen_height};
+  if (!whole) rows = changed_rows(*shown_picture, *frame_buffer);
+  picture_changed = false;
   window_damaged = false;
+  if (rows.empty()) return std::nullopt;
+
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return std::nullopt;
+  SurfaceColours colours{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const graphics::Rgb8 colour = graphics::to_8_bit(palette[i]);
+    colours[i] = SDL_MapRGB(target->format, colour.r, colour.g, colour.b);
+  }
+  if (whole) {
+    fill_pixels(rows_of(target), {0, 0, target->w, target->h},
+                SDL_MapRGB(target->format, border.r, border.g, border.b));
+  }
+  draw_scaled_picture(*frame_buffer, colours, rect, rows_of(target), rows.first, rows.end);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+  const auto first = frame_buffer->pixels.begin() + rows.first * screen_width;
+  std::copy(first, frame_buffer->pixels.begin() + rows.end * screen_width,
+            shown_picture->pixels.begin() + rows.first * screen_width);
+
+  SDL_Rect drawn{0, 0, surface->w, surface->h};
+  if (!whole) {
+    // The target rows of the changed frame-buffer rows, whatever the scale.
+    const int top = rect.y + rows.first * rect.height / screen_height;
+    const int bottom = rect.y + (rows.end * rect.height + screen_height - 1) / screen_height;
+    drawn = {rect.x, top, rect.width, std::min(bottom, rect.y + rect.height) - top};
+  }
+  if (target != surface) SDL_BlitSurface(target, &drawn, surface, &drawn);
+  return drawn;
 }
 
 void SdlWindow::State::pace(Clock::time_point now) {
@@ -337,8 +388,11 @@ bool SdlWindow::can_show(const graphics::ModeDescriptor& mode) {
   // moment, and SDL then falls back to a driver without picture: try again
   // before giving up.
   for (int attempt = 1;; ++attempt) {
-    if (s.start_display()) break;
-    if (attempt == video_start_attempts) return false;
+    const State::VideoStart start = s.start_display();
+    if (start == State::VideoStart::started) break;
+    if (start == State::VideoStart::no_driver_here || attempt == video_start_attempts) {
+      return false;
+    }
     std::this_thread::sleep_for(attempt * video_retry_pause);
   }
   if (!s.create_window()) {
@@ -356,6 +410,7 @@ void SdlWindow::enter_mode(const graphics::ModeDescriptor& mode,
   if (s.window == nullptr && !can_show(mode)) return;
   s.frame_buffer = &frame_buffer;
   s.picture_changed = true;
+  s.window_damaged = true;  // a new surface, or another frame buffer
   if (!s.shown) {
     SDL_ShowWindow(s.window);
     SDL_RaiseWindow(s.window);
@@ -367,8 +422,7 @@ void SdlWindow::enter_mode(const graphics::ModeDescriptor& mode,
 
 void SdlWindow::load_palette(const graphics::Palette& palette, graphics::ColourIndex border) {
   State& s = *state_;
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    s.colours[i] = argb(graphics::to_8_bit(palette[i]));
+  s.palette = palette;
   s.border = graphics::to_8_bit(palette[border & colour_bits]);
   s.picture_changed = true;
   s.window_damaged = true;
@@ -390,8 +444,8 @@ void SdlWindow::show_now() {
 
 void SdlWindow::forget_display() {
   State& s = *state_;
-  s.texture = nullptr;
-  s.renderer = nullptr;
+  SDL_FreeSurface(s.conversion_surface);  // memory alone: no call to the display
+  s.conversion_surface = nullptr;
   s.window = nullptr;
   s.shown = false;
   s.video_started = false;
@@ -461,23 +515,28 @@ std::optional<SdlWindow::Capture> SdlWindow::capture() {
   State& s = *state_;
   if (s.window == nullptr) return std::nullopt;
   s.pump_events();
-  s.draw_window();
+  // Drawn and shown, so that the screen and the next refresh agree with it.
+  if (s.draw_window(true)) SDL_UpdateWindowSurface(s.window);
+  SDL_Surface* const surface = SDL_GetWindowSurface(s.window);
+  if (surface == nullptr) return std::nullopt;
+  SDL_Surface* const argb_surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (argb_surface == nullptr) return std::nullopt;
   Capture result;
-  if (SDL_GetRendererOutputSize(s.renderer, &result.width_px, &result.height_px) != 0) {
-    return std::nullopt;
+  result.width_px = argb_surface->w;
+  result.height_px = argb_surface->h;
+  result.pixels.reserve(static_cast<std::size_t>(result.width_px) *
+                        static_cast<std::size_t>(result.height_px));
+  for (int y = 0; y < argb_surface->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const unsigned char*>(argb_surface->pixels) +
+        static_cast<std::ptrdiff_t>(y) * argb_surface->pitch);
+    for (int x = 0; x < argb_surface->w; ++x) {
+      result.pixels.push_back({static_cast<std::uint8_t>(row[x] >> 16),
+                               static_cast<std::uint8_t>(row[x] >> 8),
+                               static_cast<std::uint8_t>(row[x])});
+    }
   }
-  std::vector<std::uint32_t> argb_pixels(static_cast<std::size_t>(result.width_px) *
-                                         static_cast<std::size_t>(result.height_px));
-  if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb_pixels.data(),
-                           result.width_px * 4) != 0) {
-    return std::nullopt;
-  }
-  result.pixels.reserve(argb_pixels.size());
-  for (const std::uint32_t pixel : argb_pixels) {
-    result.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16),
-                             static_cast<std::uint8_t>(pixel >> 8),
-                             static_cast<std::uint8_t>(pixel)});
-  }
+  SDL_FreeSurface(argb_surface);
   return result;
 }
 

@@ -79,8 +79,8 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
   const std::string& unavailable_reason() const;
 
   // The window's content as it is drawn now (picture and the black around
-  // it), read back from the renderer; none without a window. For tests and
-  // screenshots.
+  // it), drawn afresh and read back from the window's surface; none without
+  // a window. For tests and screenshots.
   struct Capture {
     int width_px = 0;
     int height_px = 0;

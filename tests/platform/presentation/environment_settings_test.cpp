@@ -12,7 +12,6 @@
 namespace arcdemo::platform {
 namespace {
 
-
 struct SettingsCase {
   std::map<std::string, std::string, std::less<>> environment;
   WindowSettings expected;
@@ -120,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SurroundingsCase {
   std::map<std::string, std::string, std::less<>> environment;
   std::vector<std::string> expected;
+  bool render_devices = true;  // /dev/dri exists
 };
 
 class DriversToTry : public testing::TestWithParam<SurroundingsCase> {};
@@ -128,11 +128,14 @@ TEST_P(DriversToTry, AreThoseThatCanShowAPictureHereInSdlsOrder) {
   const SurroundingsCase& c = GetParam();
   const std::vector<std::string> compiled{"x11",       "wayland", "KMSDRM",
                                           "offscreen", "dummy",   "evdev"};
-  const auto tried = video_drivers_to_try(compiled, [&](std::string_view name) {
-    const auto found = c.environment.find(name);
-    return found == c.environment.end() ? std::nullopt
-                                        : std::optional<std::string_view>(found->second);
-  });
+  const auto tried = video_drivers_to_try(
+      compiled,
+      [&](std::string_view name) {
+        const auto found = c.environment.find(name);
+        return found == c.environment.end() ? std::nullopt
+                                            : std::optional<std::string_view>(found->second);
+      },
+      c.render_devices);
   EXPECT_EQ(tried, c.expected);
 }
 
@@ -144,13 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SurroundingsCase{{{"WAYLAND_DISPLAY", "wayland-0"}}, {"wayland", "KMSDRM"}},
                     SurroundingsCase{{{"WAYLAND_SOCKET", "5"}}, {"wayland", "KMSDRM"}},
                     SurroundingsCase{{{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "w"}},
-                                     {"x11", "wayland", "KMSDRM"}}),
+                                     {"x11", "wayland", "KMSDRM"}},
+                    // Without the kernel's graphics devices KMSDRM cannot start.
+                    SurroundingsCase{{}, {}, false},
+                    SurroundingsCase{{{"DISPLAY", ":0"}}, {"x11"}, false}),
     [](const testing::TestParamInfo<SurroundingsCase>& param_info) {
       std::string name;
       for (const auto& [variable, value] : param_info.param.environment) {
         name += (name.empty() ? "" : "_") + variable + (value.empty() ? "_empty" : "");
       }
-      return name.empty() ? std::string("nothing_set") : name;
+      if (name.empty()) name = "nothing_set";
+      return param_info.param.render_devices ? name : name + "_without_dev_dri";
     });
 
 }  // namespace

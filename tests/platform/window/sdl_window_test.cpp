@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/window/x11_keyboard_compose.h"
 
 namespace arcdemo::platform {
 namespace {
@@ -221,6 +224,30 @@ TEST_F(ShownWindow, LeavingTheModeClosesTheWindowAndItCanOpenAgain) {
   frame_buffer.set(0, 0, 8);
   show();
   EXPECT_EQ(capture().at(1, 1), dark_grey);
+}
+
+// The window leaves out Xlib's table of compose sequences only for a
+// keyboard without dead keys and Compose key: the X server's mapping must
+// tell the two apart.
+TEST(X11Keyboard, TellsALayoutWithDeadKeysFromOneWithout) {
+  if (std::getenv("DISPLAY") == nullptr || std::system("command -v setxkbmap >/dev/null") != 0) {
+    GTEST_SKIP() << "needs an X display and setxkbmap";
+  }
+  // An X server resets its keyboard when its last client leaves: SDL's
+  // connection stays for the test.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  struct Layout {
+    const char* arguments;
+    bool can_compose;
+  };
+  for (const Layout& layout :
+       {Layout{"-layout us -variant intl", true}, Layout{"-layout us -option compose:ralt", true},
+        Layout{"-layout us -option", false}}) {
+    SCOPED_TRACE(layout.arguments);
+    ASSERT_EQ(std::system((std::string("setxkbmap ") + layout.arguments).c_str()), 0);
+    EXPECT_EQ(x11_keyboard_can_compose(), std::optional<bool>(layout.can_compose));
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(NoDisplay, CannotShowWhenSdlCannotStartItsVideo) {
