@@ -13,10 +13,10 @@
 
 #include <time.h>
 
-#include "platform/presentation/draw_pacer.h"
 #include "platform/key_buffer.h"
-#include "platform/window/sdl_keys.h"
+#include "platform/presentation/draw_pacer.h"
 #include "platform/presentation/window_viewport.h"
+#include "platform/window/sdl_keys.h"
 #include "platform/window/x11_connection.h"
 
 namespace arcdemo::platform {
@@ -137,6 +137,8 @@ bool SdlWindow::State::start_video() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // From the first X call on, a display lost is the program's to answer.
+  watch_x11_connection();
   const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   // The choice is this start's: the next one looks at the surroundings again.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -194,8 +196,6 @@ bool SdlWindow::State::create_window() {
     return false;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") watch_x11_connection();
   return true;
 }
 
