@@ -48,16 +48,16 @@ void on_interrupt(int) {}
 
 void on_termination(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  // The kernel's SIGALRM is the grace timer's: it only ever runs while a
-  // termination is pending.
-  const bool from_timer = signal_number == SIGALRM && info != nullptr && info->si_code == SI_KERNEL;
-  if (signal_number == SIGALRM && !from_timer && alarm_arrived_ignored != 0) {
+  // The kernel's SIGALRM while a termination is pending is the grace timer's.
+  const bool grace_over = signal_number == SIGALRM && pending_signal != 0 && info != nullptr &&
+                          info->si_code == SI_KERNEL;
+  if (signal_number == SIGALRM && alarm_arrived_ignored != 0 && !grace_over) {
     errno = saved_errno;
     return;
   }
   restore_held_terminal_now();
   // The grace time is over, or a second request came: either ends it now.
-  if (pending_signal != 0) die_now(from_timer ? pending_signal : signal_number);
+  if (pending_signal != 0) die_now(grace_over ? pending_signal : signal_number);
   pending_signal = signal_number;
   alarm(static_cast<unsigned>(grace_seconds));
   errno = saved_errno;

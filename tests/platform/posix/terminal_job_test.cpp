@@ -274,9 +274,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, FatalFault, ::testing::ValuesIn(fault_cases()),
                                   param_info.param.how;
                          });
 
-// As under nohup, or for a background command of a script.
+// As under nohup, or for a background command of a script. The grace timer
+// works all the same.
 TEST(TerminalJob, SignalsThatArriveIgnoredStayIgnored) {
   Pty pty;
+  const termios found = pty.settings();
   Job job(pty, [](int report) {
     for (const int signal_number : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
       std::signal(signal_number, SIG_IGN);
@@ -291,13 +293,13 @@ TEST(TerminalJob, SignalsThatArriveIgnoredStayIgnored) {
     struct sigaction hangup {};
     sigaction(SIGHUP, nullptr, &hangup);
     send(report, pending_termination() == 0 && hangup.sa_handler == SIG_IGN ? "I" : "T");
-    TerminalKeyboard keyboard(STDIN_FILENO, KeyDecoder(common_key_table()));
-    keyboard.wait_key();
-    return 0;
+    for (;;) pause();  // stuck somewhere that never looks
   });
   EXPECT_EQ(job.report(1, 10s), "I");
-  pty.type("q");
-  expect_exit(job, 0);
+  EXPECT_FALSE(same_settings(pty.settings(), found)) << "the job is not in key mode";
+  kill(job.pid(), SIGTERM);
+  expect_killed_by(job, SIGTERM);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
 }
 
 TEST(TerminalJob, SecondTerminationSignalEndsAtOnce) {
