@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -55,8 +56,10 @@ void shut_down_every_socket() {
 
 void make_fault(const char* where, SDL_Window* window) {
   if (asked("crash", where)) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // A page that may not be written: a sanitizer's check of the pointer
+    // does not see it coming.
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
   }
   ::Display* display = display_of(window);
   if (display == nullptr) return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,9 +203,11 @@ struct FaultCase {
   const char* how;
 };
 
-void null_write(int) {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+// A write to a page that may not be written: a real fault, which no
+// sanitizer's check of the pointer sees coming.
+void forbidden_write(int) {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
 }
 void abort_now(int) { std::abort(); }
 void trap_now(int) { __builtin_trap(); }
@@ -262,7 +265,7 @@ TEST_P(FatalFault, AHandlerThatWasThereFirstIsHandedTheFault) {
 std::vector<FaultCase> fault_cases() {
   std::vector<FaultCase> cases;
   for (const int signal_number : fault_signals()) cases.push_back({signal_number, nullptr, "sent"});
-  cases.push_back({SIGSEGV, null_write, "null_write"});
+  cases.push_back({SIGSEGV, forbidden_write, "forbidden_write"});
   cases.push_back({SIGABRT, abort_now, "abort"});
   cases.push_back({SIGILL, trap_now, "trap"});
   return cases;
