@@ -71,20 +71,37 @@ void RunTime::register_shut_down() {
   register_exit_procedure([this] { shut_down(); });
 }
 
+// Each step counts as done once it has begun, so that an end completed
+// after a step was cut short (complete_end) does the steps after it alone.
 void RunTime::shut_down() {
-  if (state_.error_code != 0) prompt_before_exit();
+  if (state_.error_code != 0 && !prompt_shown_) {
+    prompt_shown_ = true;
+    prompt_before_exit();
+  }
   // A mode switch that was refused left the start-up screen in place, and
   // with it the report: nothing to give back then.
   if (graphics_.screen_used && graphics_.current_mode != nullptr) {
-    display_.leave_mode();
     graphics_.current_mode = nullptr;
+    display_.leave_mode();
   }
   // Break checking back as it was: the terminal's own settings.
-  if (state_.saved.break_checking) host_.key_mode.restore_terminal_settings();
-  if (state_.saved.handlers) host_.signals.restore_handlers();
+  if (state_.saved.break_checking) {
+    state_.saved.break_checking = false;
+    host_.key_mode.restore_terminal_settings();
+  }
+  if (state_.saved.handlers) {
+    state_.saved.handlers = false;
+    host_.signals.restore_handlers();
+  }
+}
+
+void RunTime::complete_end() {
+  shut_down();
+  terminate_program();
 }
 
 void RunTime::terminate_program() {
+  ending_ = true;
   // Each procedure leaves the list before it runs, so none runs twice.
   while (!exit_procedures_.empty()) {
     const ExitProcedure procedure = std::move(exit_procedures_.back());

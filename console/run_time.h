@@ -103,6 +103,12 @@ class RunTime final : public numeric::ErrorSink {
   }
   [[noreturn]] void end_program();
   [[noreturn]] void terminate_program();
+  // Whether terminate_program has begun.
+  bool ending() const { return ending_; }
+  // The end under way was cut short inside one of its steps (the display
+  // went away while the window closed or the prompt waited): the steps not
+  // yet done run, and the end leaves as it would have.
+  [[noreturn]] void complete_end();
 
   // Writes the message of the code to standard output.
   void write_message(numeric::ErrorCode code);
@@ -128,6 +134,8 @@ class RunTime final : public numeric::ErrorSink {
   TextStore texts_;
   numeric::Numbers* numbers_ = nullptr;  // nullptr until the arithmetic is installed
   std::vector<ExitProcedure> exit_procedures_;
+  bool ending_ = false;
+  bool prompt_shown_ = false;  // the shut-down's prompt has begun
 };
 
 }  // namespace arcdemo::console

@@ -31,6 +31,7 @@ std::uint8_t Program::start_program() {
 }
 
 ProgramEnd Program::end_after_display_loss() {
+  if (run_time_.ending()) return run_until_end([this] { run_time_.complete_end(); });
   return run_until_end([this] { run_time_.raise_error(numeric::error::illegal_function_call); });
 }
 

@@ -49,7 +49,9 @@ class Program {
   // error 5, with its report and, on the terminal, the prompt; a pending
   // termination signal is then raised through the host. Returns the end; the
   // caller leaves the process from there and never goes back into the
-  // display library.
+  // display library. When the end was under way already (the display went
+  // away while it was given back), that end completes instead, with its own
+  // status and no report.
   console::ProgramEnd end_after_display_loss();
 
   // The end (after start_program has returned).

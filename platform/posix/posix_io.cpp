@@ -1,5 +1,6 @@
 #include "platform/posix/posix_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,9 +43,17 @@ bool wait_readable(int fd, WaitCompanion* companion, InputResult& result) {
   }
 }
 
+// A descriptor open for writing only (the write end of a pipe) never
+// becomes readable: a wait for it would never end.
+bool open_for_writing_only(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) == O_WRONLY;
+}
+
 }  // namespace
 
 InputByte read_byte(int fd, WaitCompanion* companion) {
+  if (open_for_writing_only(fd)) return {InputResult::failed, 0};
   std::uint8_t value = 0;
   for (;;) {
     // Waiting in poll rather than in read lets a termination signal through

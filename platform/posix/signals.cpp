@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/posix/terminal.h"
 
@@ -17,13 +19,17 @@ namespace arcdemo::platform {
 namespace {
 
 // What the handlers share with the program. A handler is given nothing but
-// the signal number, so this has to be static.
+// the signal number, so this has to be static. The dispositions found are
+// written before the handler that reads them is installed.
 volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t grace_seconds = 2;
+volatile std::sig_atomic_t alarm_arrived_ignored = 0;
+std::array<struct sigaction, NSIG> found_actions{};
 bool signals_installed = false;  // touched only by the program, never by a handler
 
-constexpr std::array<int, 8> handled_signals{SIGINT,  SIGPIPE, SIGTERM, SIGHUP,
-                                             SIGQUIT, SIGALRM, SIGTSTP, SIGCONT};
+// An alternate stack for the fault handlers, large enough for the chained
+// handler of a sanitizer as well.
+constexpr std::size_t fault_stack_size = 64 * 1024;
 
 [[noreturn]] void die_now(int signal_number) noexcept {
   struct sigaction default_action {};
@@ -40,20 +46,39 @@ constexpr std::array<int, 8> handled_signals{SIGINT,  SIGPIPE, SIGTERM, SIGHUP,
 
 void on_interrupt(int) {}
 
-void on_termination(int signal_number) {
+void on_termination(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
+  // The kernel's SIGALRM while a termination is pending is the grace timer's.
+  const bool grace_over = signal_number == SIGALRM && pending_signal != 0 && info != nullptr &&
+                          info->si_code == SI_KERNEL;
+  if (signal_number == SIGALRM && alarm_arrived_ignored != 0 && !grace_over) {
+    errno = saved_errno;
+    return;
+  }
   restore_held_terminal_now();
-  if (pending_signal != 0) die_now(signal_number);
+  // The grace time is over, or a second request came: either ends it now.
+  if (pending_signal != 0) die_now(grace_over ? pending_signal : signal_number);
   pending_signal = signal_number;
   alarm(static_cast<unsigned>(grace_seconds));
   errno = saved_errno;
 }
 
-void on_grace_over(int) {
-  const int signal_number = pending_signal;
-  if (signal_number == 0) return;
+void on_fault(int signal_number, siginfo_t* info, void* context) {
   restore_held_terminal_now();
-  die_now(signal_number);
+  // What answered the fault before takes it over again, now. The default
+  // action comes when the handler returns: the signal raised here is
+  // blocked until then, and a fault of the code would recur anyway.
+  const struct sigaction& found = found_actions[static_cast<std::size_t>(signal_number)];
+  sigaction(signal_number, &found, nullptr);
+  if ((found.sa_flags & SA_SIGINFO) != 0) {
+    if (found.sa_sigaction != nullptr) found.sa_sigaction(signal_number, info, context);
+    return;
+  }
+  if (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN) {
+    found.sa_handler(signal_number);
+    return;
+  }
+  raise(signal_number);
 }
 
 void on_stop(int) {
@@ -82,12 +107,22 @@ void on_continue(int) {
   if (pending_signal == 0) reapply_held_key_mode_now();
 }
 
+bool is_fault(int signal_number) {
+  const std::vector<int>& faults = fault_signals();
+  return std::find(faults.begin(), faults.end(), signal_number) != faults.end();
+}
+
 struct sigaction action_for(int signal_number) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   // Handlers that touch the terminal or the pending signal do not nest.
-  for (int other : {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGTSTP, SIGCONT}) {
-    sigaddset(&action.sa_mask, other);
+  for (int other : termination_signals()) sigaddset(&action.sa_mask, other);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaddset(&action.sa_mask, SIGCONT);
+  if (is_fault(signal_number)) {
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    return action;
   }
   switch (signal_number) {
     case SIGINT:
@@ -96,9 +131,6 @@ struct sigaction action_for(int signal_number) {
       break;
     case SIGPIPE:
       action.sa_handler = SIG_IGN;
-      break;
-    case SIGALRM:
-      action.sa_handler = on_grace_over;
       break;
     case SIGTSTP:
       action.sa_handler = on_stop;
@@ -109,16 +141,52 @@ struct sigaction action_for(int signal_number) {
       action.sa_flags = SA_RESTART;
       break;
     default:  // the termination signals: no SA_RESTART, waits return to the program
-      action.sa_handler = on_termination;
+      action.sa_sigaction = on_termination;
+      action.sa_flags = SA_SIGINFO;
       break;
   }
   return action;
 }
 
+std::vector<int> handled_signals() {
+  std::vector<int> handled{SIGINT, SIGPIPE, SIGTSTP, SIGCONT};
+  handled.insert(handled.end(), termination_signals().begin(), termination_signals().end());
+  handled.insert(handled.end(), fault_signals().begin(), fault_signals().end());
+  return handled;
+}
+
+bool arrived_ignored(const struct sigaction& found) {
+  return (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
+const std::vector<int>& termination_signals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> list{SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO};
+#ifdef SIGPWR
+    list.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    list.push_back(SIGSTKFLT);
+#endif
+    for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) list.push_back(real_time);
+    return list;
+  }();
+  return signals;
+}
+
+const std::vector<int>& fault_signals() {
+  static const std::vector<int> signals{SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+  return signals;
+}
+
 struct ProcessSignals::Saved {
-  std::array<struct sigaction, handled_signals.size()> previous{};
+  std::vector<int> taken;  // the signals whose disposition was changed
+  std::vector<unsigned char> fault_stack;
+  stack_t found_stack{};
+  bool stack_changed = false;
 };
 
 ProcessSignals::ProcessSignals(std::chrono::seconds grace) : saved_(std::make_unique<Saved>()) {
@@ -126,23 +194,48 @@ ProcessSignals::ProcessSignals(std::chrono::seconds grace) : saved_(std::make_un
   pending_signal = 0;
   grace_seconds =
       static_cast<std::sig_atomic_t>(std::clamp<std::chrono::seconds::rep>(grace.count(), 1, 3600));
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    const struct sigaction action = action_for(handled_signals[i]);
-    sigaction(handled_signals[i], &action, &saved_->previous[i]);
+  alarm_arrived_ignored = 0;
+
+  // Keep an alternate stack that is already there (a sanitizer's).
+  if (sigaltstack(nullptr, &saved_->found_stack) == 0 &&
+      (saved_->found_stack.ss_flags & SS_DISABLE) != 0) {
+    saved_->fault_stack.resize(fault_stack_size);
+    stack_t ours{};
+    ours.ss_sp = saved_->fault_stack.data();
+    ours.ss_size = saved_->fault_stack.size();
+    saved_->stack_changed = sigaltstack(&ours, nullptr) == 0;
+  }
+
+  for (const int signal_number : handled_signals()) {
+    struct sigaction& found = found_actions[static_cast<std::size_t>(signal_number)];
+    sigaction(signal_number, nullptr, &found);
+    if (arrived_ignored(found)) {
+      if (signal_number != SIGALRM) continue;
+      alarm_arrived_ignored = 1;
+    }
+    const struct sigaction action = action_for(signal_number);
+    sigaction(signal_number, &action, nullptr);
+    saved_->taken.push_back(signal_number);
   }
   signals_installed = true;
 }
 
 ProcessSignals::~ProcessSignals() {
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+  for (const int signal_number : saved_->taken) {
     // The end puts the handlers back before the process exits; a Ctrl+C in
     // that last moment must not turn the earned status into a death by
     // SIGINT, so its ignoring handler stays until the exit.
-    if (handled_signals[i] == SIGINT) continue;
-    sigaction(handled_signals[i], &saved_->previous[i], nullptr);
+    if (signal_number == SIGINT) continue;
+    sigaction(signal_number, &found_actions[static_cast<std::size_t>(signal_number)], nullptr);
   }
   alarm(0);
+  if (saved_->stack_changed) {
+    stack_t none{};
+    none.ss_flags = SS_DISABLE;
+    sigaltstack(&none, nullptr);
+  }
   pending_signal = 0;
+  alarm_arrived_ignored = 0;
   signals_installed = false;
 }
 
@@ -156,10 +249,13 @@ short wait_unless_terminated(int fd, short events) noexcept {
 int wait_any_unless_terminated(std::span<pollfd> requests, int timeout_ms) noexcept {
   // The termination signals stay blocked except inside ppoll, so one that
   // arrives between the look at pending_signal and the wait ends the wait.
-  sigset_t termination{};
+  static const sigset_t termination = [] {
+    sigset_t set{};
+    sigemptyset(&set);
+    for (int signal_number : termination_signals()) sigaddset(&set, signal_number);
+    return set;
+  }();
   sigset_t previous{};
-  sigemptyset(&termination);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&termination, signal_number);
   pthread_sigmask(SIG_BLOCK, &termination, &previous);
   const timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
   int result = -1;

@@ -6,11 +6,14 @@
 // Ctrl+C is a key in key mode anyway). SIGPIPE is ignored, so a write to a
 // closed pipe just fails.
 //
-// SIGTERM, SIGHUP and SIGQUIT end the program in order. A handler cannot run
-// the program's end itself, so the work is split:
+// Every other signal whose default action ends the process without a fault
+// (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+// SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals)
+// ends the program in order. A handler cannot run the program's end itself,
+// so the work is split:
 //   1. The handler records the signal (pending_termination()), puts the
 //      held terminal's settings back at once (tcsetattr is safe there) and
-//      starts a grace timer.
+//      starts a grace timer (SIGALRM from the kernel).
 //   2. The program looks at pending_termination() at its next check (after
 //      each key poll, and when a wait or a read reports that it was
 //      interrupted), runs its end (display closed, terminal restored) and
@@ -21,14 +24,27 @@
 // A second termination signal ends the process at once. Their handlers do
 // not restart interrupted calls, so a blocking read returns to the program.
 //
+// The faults (SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS),
+// which a library may raise at any moment, put the held terminal's settings
+// back with async-signal-safe calls only and hand the signal to whatever
+// answered it before: the default action, so that the process dies by it
+// with its core dump, or a handler that was there first (a sanitizer's).
+// They run on an alternate stack, so a stack overflow gets there too.
+//
 // SIGTSTP puts the terminal's settings back before the process stops;
 // SIGCONT puts the key mode back in force unless a termination is pending.
+//
+// A signal that the process inherited as ignored (nohup, or a background
+// command of a script) stays ignored: its disposition is left alone. The
+// grace timer's SIGALRM is the one exception: it is taken over so the timer
+// works, and a SIGALRM from anyone else still changes nothing.
 
 #include <poll.h>
 
 #include <chrono>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace arcdemo::platform {
 
@@ -49,7 +65,11 @@ class ProcessSignals {
   std::unique_ptr<Saved> saved_;
 };
 
-// The termination signal that arrived (SIGTERM, SIGHUP or SIGQUIT), or 0.
+// The signals that end the program in order, and the faults, as above.
+const std::vector<int>& termination_signals();
+const std::vector<int>& fault_signals();
+
+// The termination signal that arrived, or 0.
 int pending_termination() noexcept;
 
 // Waits until `fd` is ready for `events` (poll(2) flags) or a termination

@@ -82,6 +82,23 @@ void reapply_held_key_mode_now() noexcept {
   errno = saved_errno;
 }
 
+void keep_key_mode_in_the_foreground() noexcept {
+  if (!terminal_held.load() || pending_termination() != 0 || in_background(held_terminal.fd)) {
+    return;
+  }
+  if (!settings_known.load()) {
+    reapply_held_key_mode_now();
+    return;
+  }
+  termios now{};
+  if (tcgetattr(held_terminal.fd, &now) != 0) return;
+  const termios& keys = held_terminal.keys;
+  if (now.c_lflag != keys.c_lflag || now.c_iflag != keys.c_iflag ||
+      now.c_cc[VMIN] != keys.c_cc[VMIN] || now.c_cc[VTIME] != keys.c_cc[VTIME]) {
+    apply_settings(held_terminal.fd, keys);
+  }
+}
+
 std::unique_ptr<TerminalMode> TerminalMode::enter(int fd) {
   if (terminal_held.load() || isatty(fd) != 1) return nullptr;
   termios found{};

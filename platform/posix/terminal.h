@@ -57,6 +57,14 @@ void restore_held_terminal_now() noexcept;
 // Puts the key mode back in force, after the process was stopped and continued.
 void reapply_held_key_mode_now() noexcept;
 
+// For the program between signals: a process brought to the foreground
+// while it was running (`fg` of a job that was not stopped) gets no SIGCONT,
+// so each look at the terminal's keys puts the key mode back in force when
+// the process is in the foreground, no termination is pending and the
+// terminal's settings are not the key mode (the job control of the shell
+// put its own back meanwhile).
+void keep_key_mode_in_the_foreground() noexcept;
+
 // Whether this process's group is the terminal's foreground group (or the
 // terminal has none to tell); a process in the background must neither
 // read the terminal nor change its settings, or it is stopped.

@@ -167,6 +167,8 @@ SdlWindow::State::VideoStart SdlWindow::State::start_video() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // From the first X call on, a display lost is the program's to answer.
+  watch_x11_connection();
   bool started = false;
   {
     const ScopedEnvironment quiet_start(
@@ -226,8 +228,6 @@ bool SdlWindow::State::create_window() {
     destroy_window();
     return false;
   }
-
-  if (driver == "x11") watch_x11_connection();
   return true;
 }
 

@@ -9,17 +9,27 @@
 namespace arcdemo::platform {
 namespace {
 
-// Xlib's handler takes no user data, so the action has to live in a static.
-// Xlib calls it on the thread that uses the display, the program's only one.
+// Xlib's handlers take no user data, so the action has to live in a static.
+// Xlib calls them on the thread that uses the display, the program's only one.
 DisplayLostAction& display_lost_action() {
   static DisplayLostAction action;
   return action;
 }
 
+using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+ErrorHandler xlib_error_handler = nullptr;  // Xlib's own, which ends the process
+
 int on_connection_lost(::Display* /*display*/) {
   std::fputs("arcdemo: the connection to the X display was lost\n", stderr);
   if (const DisplayLostAction& action = display_lost_action()) action();
   return 0;  // Xlib ends the process when this returns
+}
+
+int on_request_refused(::Display* display, XErrorEvent* error) {
+  std::fprintf(stderr, "arcdemo: the X display refused a request (error %d, request %d.%d)\n",
+               int{error->error_code}, int{error->request_code}, int{error->minor_code});
+  if (const DisplayLostAction& action = display_lost_action()) action();
+  return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
 }
 
 }  // namespace
@@ -28,7 +38,11 @@ void set_display_lost_action(DisplayLostAction action) {
   display_lost_action() = std::move(action);
 }
 
-void watch_x11_connection() { XSetIOErrorHandler(on_connection_lost); }
+void watch_x11_connection() {
+  XSetIOErrorHandler(on_connection_lost);
+  const ErrorHandler previous = XSetErrorHandler(on_request_refused);
+  if (previous != on_request_refused) xlib_error_handler = previous;
+}
 
 int x11_connection_descriptor(SDL_Window* window) {
   SDL_SysWMinfo info;

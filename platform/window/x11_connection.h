@@ -1,9 +1,11 @@
 #pragma once
-// What happens when the connection to the X server breaks in mid-run (the
-// server ends, the network goes away). Xlib then ends the process itself,
-// with exit status 1, right after its handler returns; atexit handlers run.
-// The action set here runs first, so it can restore the terminal and end the
-// process its own way.
+// What happens when the X display is lost: the connection breaks (the
+// server ends, the network goes away) or the server refuses a request that
+// nobody was prepared for (a BadValue while the renderer is made). Xlib's
+// own handlers would write their text and end the process with status 1;
+// the action set here runs instead, so that it can end the run its own way
+// (error 5, the terminal put back). Without an action, Xlib's handlers act
+// as they would, after one line on stderr.
 
 #include <functional>
 
@@ -17,7 +19,9 @@ using DisplayLostAction = std::function<void()>;
 // stderr.
 void set_display_lost_action(DisplayLostAction action);
 
-// Installs the handler into Xlib. Done by the window when SDL runs on X11.
+// Installs the handlers into Xlib. Done by the window before its first X
+// call, whichever video driver SDL then takes; handlers that SDL or the GL
+// library put in place for a while come before them.
 void watch_x11_connection();
 
 // The descriptor of the X connection that shows the window, or -1 when the

@@ -114,7 +114,7 @@ STOPPED = 99
 JOB_LEADER = f"""
 import os, signal, sys, time
 signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-foreground_after, argv = sys.argv[1], sys.argv[2:]
+foreground_after, send_continue, argv = sys.argv[1], sys.argv[2] == "1", sys.argv[3:]
 job = os.fork()
 if job == 0:
     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
@@ -133,7 +133,8 @@ if foreground_after:
         time.sleep(0.02)
     if status is None:
         os.tcsetpgrp(0, job)
-        os.killpg(job, signal.SIGCONT)
+        if send_continue:
+            os.killpg(job, signal.SIGCONT)
 if status is None:
     _, status = os.waitpid(job, os.WUNTRACED)
 os.tcsetpgrp(0, os.getpgrp())
@@ -208,28 +209,31 @@ class Terminal:
         finally:
             termios.tcsetattr(self.slave, termios.TCSANOW, saved)
 
-    def start(self, argv, env, stderr=None, stdin=None):
+    def start(self, argv, env, stderr=None, stdin=None, stdout=None):
         """Starts the program on the terminal; its standard error goes to
         `stderr` when given (SDL may chatter there), its standard input
-        comes from `stdin` when given."""
+        comes from `stdin` when given, its standard output goes to `stdout`
+        when given."""
         slave = self.slave
 
         def become_session_leader():
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
-        return subprocess.Popen(argv, stdin=slave if stdin is None else stdin, stdout=slave,
+        return subprocess.Popen(argv, stdin=slave if stdin is None else stdin,
+                                stdout=slave if stdout is None else stdout,
                                 stderr=slave if stderr is None else stderr, env=env,
                                 preexec_fn=become_session_leader)
 
-    def start_in_the_background(self, argv, env, foreground_after=None):
+    def start_in_the_background(self, argv, env, foreground_after=None, send_continue=True):
         """Starts the program as a shell starts `argv &`: a leader that
         keeps the terminal's foreground runs it in a process group of its
         own. The leader's status is the program's (128 + the signal that
         ended it); a program that is stopped is killed and the status is
         STOPPED. With `foreground_after` seconds, the leader then brings the
         job to the foreground as `fg` does, unless it was stopped or ended
-        before."""
+        before; with `send_continue` false it sends no SIGCONT then, as
+        bash's `fg` does for a job that is not stopped."""
         slave = self.slave
 
         def become_session_leader():
@@ -237,7 +241,8 @@ class Terminal:
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         return subprocess.Popen(
-            [sys.executable, "-c", JOB_LEADER, str(foreground_after or ""), *argv],
+            [sys.executable, "-c", JOB_LEADER, str(foreground_after or ""),
+             "1" if send_continue else "0", *argv],
             stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, env=env,
             preexec_fn=become_session_leader)
 

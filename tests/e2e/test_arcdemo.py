@@ -3,6 +3,7 @@ server, on a pseudo-terminal, with redirected input and output."""
 
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -13,6 +14,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 
 CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "close_window")
+DISPLAY_FAULT_SHIM = os.environ.get("DISPLAY_FAULT_SHIM", "display_fault_shim.so")
 REPORT = re.compile(rb"\r\nIllegal function call in module ARCDEMO  at address "
                     rb"[0-9A-F]{4}:[0-9A-F]{4}\r\n")
 PROMPT = b"\r\nHit any key to return to system"
@@ -22,6 +24,27 @@ CTRL_C = b"\x03"
 # the end of the program, slow on a busy machine (up to 0.5 s seen on two
 # loaded cores). It stays below a sweep, so one sweep too many still shows.
 LATE_S = 0.8
+# The signals besides SIGTERM, SIGHUP and SIGQUIT whose default action ends
+# the process without a fault.
+OTHER_TERMINATION_SIGNALS = [
+    signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGXFSZ,
+    signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT,
+    signal.SIGRTMIN, signal.SIGRTMAX]
+FATAL_FAULTS = [signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL,
+                signal.SIGTRAP, signal.SIGSYS]
+# A sanitizer build answers the faults with its own report; without its
+# handlers the program's own are seen as in any other build. The preloaded
+# library needs the order check off.
+PLAIN_FAULTS = ":".join(["handle_segv=0", "handle_sigbus=0", "handle_sigfpe=0", "handle_abort=0",
+                         "handle_sigill=0", "handle_sigtrap=0", "verify_asan_link_order=0"])
+SANITIZER_OPTIONS = os.environ.get("ASAN_OPTIONS", "") + ":" + PLAIN_FAULTS
+
+
+def without_core_files():
+    """No core file from the faults the tests make, in the directory of the
+    test run."""
+    _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, hard))
 
 
 class WindowTest(unittest.TestCase):
@@ -146,6 +169,24 @@ class BackgroundTest(WindowAndTerminalTest):
         self.terminal.type(b"k")
         self.assertEqual(harness.wait(leader, 20), 0)
         self.assertEqual(self.terminal.settings(), self.before)
+
+
+    def test_brought_to_the_foreground_without_a_continue_signal_it_takes_the_keys(self):
+        # bash's fg sends no SIGCONT to a job that is running.
+        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="500")
+        leader = self.terminal.start_in_the_background([harness.ARCDEMO], env,
+                                                       foreground_after=1.5, send_continue=False)
+        deadline = time.monotonic() + 20
+        while self.terminal.settings() == self.before and time.monotonic() < deadline:
+            if leader.poll() is not None:
+                self.fail(f"the job ended in the background with {leader.returncode}"
+                          f" ({harness.STOPPED}: stopped)")
+            time.sleep(0.05)
+        self.assertNotEqual(self.terminal.settings(), self.before, "no key mode in the foreground")
+        self.terminal.type(b"x")
+        self.assertEqual(harness.wait(leader, 20), 0)
+        self.assertEqual(self.terminal.settings(), self.before)
+        self.assertNotIn(b"x", self.terminal.read_output(0.1), "the key was echoed")
 
 
 class WaitingPollTest(WindowAndTerminalTest):
@@ -282,6 +323,41 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(harness.wait(process, 10), -number)
                 self.assertEqual(self.terminal.settings(), self.before)
 
+    def test_every_other_signal_that_ends_the_process_ends_in_order_too(self):
+        for number in OTHER_TERMINATION_SIGNALS:
+            with self.subTest(signal=signal.Signals(number).name):
+                process = self.start()
+                time.sleep(0.5)
+                process.send_signal(number)
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertEqual(self.terminal.settings(), self.before)
+
+    def test_fatal_faults_put_the_terminal_back_and_die_by_the_fault(self):
+        without_core_files()
+        for number in FATAL_FAULTS:
+            with self.subTest(signal=signal.Signals(number).name):
+                process = self.start(ASAN_OPTIONS=SANITIZER_OPTIONS)
+                time.sleep(0.5)
+                process.send_signal(number)
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertEqual(self.terminal.settings(), self.before)
+
+    def test_signals_that_arrive_ignored_stay_ignored(self):
+        # As under nohup, or for `arcdemo &` in a script.
+        ignored = (signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1)
+        found = {number: signal.signal(number, signal.SIG_IGN) for number in ignored}
+        try:
+            process = self.start()
+        finally:
+            for number, handler in found.items():
+                signal.signal(number, handler)
+        time.sleep(0.3)
+        for number in ignored:
+            process.send_signal(number)
+        self.type_during_sweep(2, b"k")
+        self.assertIsNone(process.poll(), "an ignored signal ended the run")
+        self.assert_ended_after_sweep(process, 2)
+
     def test_the_last_sweep_ends_with_status_zero(self):
         process = self.terminal.start(
             [harness.ARCDEMO], harness.base_environment(SDL_VIDEODRIVER="offscreen"),
@@ -289,6 +365,50 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(harness.wait(process, 120), 0)
         self.assertEqual(self.terminal.settings(), self.before)
         self.assertEqual(self.terminal.read_output(0.1), b"")
+
+
+class DisplayFaultTest(WindowAndTerminalTest):
+    """The display, or a library, failing at a chosen moment: a preloaded
+    library (display_fault_shim.cpp) makes the fault."""
+
+    def environment(self, fault, **extra):
+        return harness.base_environment(**self.x.env(), LD_PRELOAD=DISPLAY_FAULT_SHIM,
+                                        DISPLAY_FAULT=fault, ASAN_OPTIONS=SANITIZER_OPTIONS,
+                                        **extra)
+
+    def test_the_display_lost_while_the_window_is_made_is_error_5(self):
+        # Before the renderer: where a server that dies at once, or refuses
+        # a GL request, is met.
+        for fault in ("break:SDL_GetWindowSurface", "refuse:SDL_GetWindowSurface"):
+            with self.subTest(fault=fault):
+                process = self.terminal.start([harness.ARCDEMO], self.environment(fault),
+                                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                output, _ = process.communicate(timeout=30)
+                self.assertEqual(process.returncode, 255)
+                self.assertRegex(output, b"^" + REPORT.pattern + b"$")
+                self.assertEqual(self.terminal.settings(), self.before)
+
+    def test_the_display_lost_while_the_end_closes_the_window_completes_that_end(self):
+        for ending in ("key", "last sweep"):
+            with self.subTest(ending=ending):
+                extra = {"ARCDEMO_SWEEP_MS": "500"} if ending == "key" else {}
+                process = self.terminal.start(
+                    [harness.ARCDEMO], self.environment("break:SDL_DestroyWindow", **extra),
+                    stderr=subprocess.DEVNULL)
+                if ending == "key":
+                    self.assertIsNotNone(self.x.find_window(), "no window appeared")
+                    self.terminal.type(b"k")
+                self.assertEqual(harness.wait(process, 60), 0)
+                self.assertEqual(self.terminal.settings(), self.before)
+                self.assertNotIn(b"Illegal", self.terminal.read_output(0.1))
+
+    def test_a_library_that_crashes_puts_the_terminal_back_and_dies_by_the_fault(self):
+        without_core_files()
+        process = self.terminal.start([harness.ARCDEMO],
+                                      self.environment("crash:SDL_GetWindowSurface"),
+                                      stderr=subprocess.DEVNULL)
+        self.assertEqual(harness.wait(process, 30), -signal.SIGSEGV)
+        self.assertEqual(self.terminal.settings(), self.before)
 
 
 class NoDisplayTest(unittest.TestCase):
@@ -439,6 +559,20 @@ class FaultTest(unittest.TestCase):
         result = self.run_offscreen(stdin=None, preexec_fn=close_stdin)
         self.assertEqual(result.returncode, 0)
 
+    def test_write_only_standard_input_counts_as_a_failed_read(self):
+        # `arcdemo 0>&1 | cat`: the pipe's reader stays, its write end never
+        # becomes readable.
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        try:
+            env = harness.base_environment(SDL_VIDEODRIVER="offscreen")
+            result = subprocess.run([harness.ARCDEMO], stdin=write_end, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=env, timeout=30)
+        finally:
+            os.close(write_end)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, b"")
+
     def test_unusual_no87_values_and_none_at_all(self):
         cases = {
             # The kernel takes no environment string above 128 KiB.
@@ -462,6 +596,26 @@ class FaultTest(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 warnings = [line for line in result.stderr.splitlines() if name.encode() in line]
                 self.assertEqual(len(warnings), 1, result.stderr)
+
+    def test_untrusted_bytes_in_warnings_are_escaped_and_cut(self):
+        cases = {
+            "escape sequences": "\x1b[2J\x1b]0;owned\x07",
+            "line breaks": "1\n2\r3",
+            "100 kB": "9" * 100000,
+        }
+        for name, value in cases.items():
+            with self.subTest(value=name):
+                result = self.run_offscreen(extra_env={"ARCDEMO_SCALE": value})
+                self.assertEqual(result.returncode, 0)
+                lines = result.stderr.splitlines()
+                warnings = [line for line in lines if b"ARCDEMO_SCALE" in line]
+                self.assertEqual(len(warnings), 1, result.stderr[:500])
+                # The whole warning on its one line, and no byte that a
+                # terminal acts on.
+                self.assertTrue(warnings[0].endswith(b")"), warnings[0][:200])
+                self.assertLess(len(warnings[0]), 200)
+                self.assertIsNone(re.search(rb"[\x00-\x09\x0b-\x1f\x7f]", result.stderr),
+                                  result.stderr[:200])
 
     def test_losing_the_x_server_mid_run_reports_and_puts_the_terminal_back(self):
         x = harness.XServer()

@@ -153,6 +153,25 @@ TEST(ReadStdinByte, ClosedOrEmptyStandardInput) {
             static_cast<int>(InputResult::end_of_input));
 }
 
+TEST(ReadStdinByte, WriteOnlyStandardInputFailsAtOnce) {
+  // As with `arcdemo 0>&1 | cat`: the pipe's reader stays, so the write end
+  // never becomes readable; a write-only file is the same. The alarm ends a
+  // read that waits.
+  Pipe pipe_input;
+  const auto write_only = [](int fd) {
+    return [fd] {
+      alarm(5);
+      dup2(fd, STDIN_FILENO);
+    };
+  };
+  EXPECT_EQ(stdin_result_in_child(write_only(pipe_input.write_end)),
+            static_cast<int>(InputResult::failed));
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(stdin_result_in_child(write_only(null)), static_cast<int>(InputResult::failed));
+  close(null);
+}
+
 // A child blocked reading standard input from a pipe receives `signal_number`
 // and then, if it is still there, a byte; it reports what the read gave.
 std::string read_result_after_signal(int signal_number) {

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
@@ -145,6 +149,11 @@ TEST_P(TerminationSignal, EndsInOrderWithTheTerminalRestored) {
   EXPECT_TRUE(same_settings(pty.settings(), found));
 }
 
+std::string signal_name(int signal_number) {
+  const char* name = sigabbrev_np(signal_number);
+  return name != nullptr ? std::string(name) : "signal_" + std::to_string(signal_number);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, TerminationSignal,
     ::testing::Values(TerminationCase{SIGTERM, true}, TerminationCase{SIGHUP, true},
@@ -154,6 +163,147 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(sigabbrev_np(param_info.param.signal_number)) +
              (param_info.param.program_checks ? "_checked" : "_unchecked");
     });
+
+// Every other signal whose default action ends the process, the real-time
+// ones among them, both where the program looks and where it does not.
+std::vector<TerminationCase> other_termination_cases() {
+  std::vector<TerminationCase> cases;
+  for (const int signal_number : termination_signals()) {
+    if (signal_number == SIGTERM || signal_number == SIGHUP || signal_number == SIGQUIT) continue;
+    cases.push_back({signal_number, true});
+    cases.push_back({signal_number, false});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherSignals, TerminationSignal,
+                         ::testing::ValuesIn(other_termination_cases()),
+                         [](const ::testing::TestParamInfo<TerminationCase>& param_info) {
+                           return signal_name(param_info.param.signal_number) +
+                                  (param_info.param.program_checks ? "_checked" : "_unchecked");
+                         });
+
+TEST(TerminationSignals, AreEveryCatchableSignalWhoseDefaultEndsTheProcessWithoutAFault) {
+  const std::vector<int>& listed = termination_signals();
+  for (const int expected : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                             SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), expected), listed.end())
+        << signal_name(expected);
+  }
+  for (const int left_out : {SIGINT, SIGPIPE, SIGKILL, SIGSEGV, SIGABRT, SIGCHLD, SIGWINCH}) {
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), left_out), listed.end())
+        << signal_name(left_out);
+  }
+}
+
+// A fault in the job: sent from outside, or made by the code itself.
+struct FaultCase {
+  int signal_number;
+  void (*make)(int signal_number);  // nullptr: the test sends the signal
+  const char* how;
+};
+
+// A write to a page that may not be written: a real fault, which no
+// sanitizer's check of the pointer sees coming.
+void forbidden_write(int) {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+}
+void abort_now(int) { std::abort(); }
+void trap_now(int) { __builtin_trap(); }
+
+class FatalFault : public ::testing::TestWithParam<FaultCase> {};
+
+// The job's body: the handlers over the default actions of the faults (a
+// sanitizer's own handlers are taken away), the terminal in key mode.
+int fault_job(const FaultCase& c, void (*previous)(int), int report) {
+  const rlimit no_core_file{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core_file);
+  for (const int fault : fault_signals()) std::signal(fault, SIG_DFL);
+  if (previous != nullptr) std::signal(c.signal_number, previous);
+  const ProcessSignals signals;
+  const auto mode = TerminalMode::enter(STDIN_FILENO);
+  if (mode == nullptr) return 10;
+  send(report, "R");
+  if (c.make != nullptr) c.make(c.signal_number);
+  for (;;) pause();
+}
+
+TEST_P(FatalFault, PutsTheTerminalBackAndDiesByTheFault) {
+  const FaultCase c = GetParam();
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [c](int report) { return fault_job(c, nullptr, report); });
+  ASSERT_EQ(job.report(1), "R");
+  if (c.make == nullptr) kill(job.pid(), c.signal_number);
+  expect_killed_by(job, c.signal_number);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
+// As a sanitizer's handler is: it was there first, it is handed the fault.
+int previous_handler_report = -1;
+void previous_handler(int) {
+  send(previous_handler_report, "P");
+  _exit(7);
+}
+
+TEST_P(FatalFault, AHandlerThatWasThereFirstIsHandedTheFault) {
+  const FaultCase c = GetParam();
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [c](int report) {
+    previous_handler_report = report;
+    return fault_job(c, previous_handler, report);
+  });
+  ASSERT_EQ(job.report(1), "R");
+  if (c.make == nullptr) kill(job.pid(), c.signal_number);
+  EXPECT_EQ(job.report(1), "P");
+  expect_exit(job, 7);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
+
+std::vector<FaultCase> fault_cases() {
+  std::vector<FaultCase> cases;
+  for (const int signal_number : fault_signals()) cases.push_back({signal_number, nullptr, "sent"});
+  cases.push_back({SIGSEGV, forbidden_write, "forbidden_write"});
+  cases.push_back({SIGABRT, abort_now, "abort"});
+  cases.push_back({SIGILL, trap_now, "trap"});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FatalFault, ::testing::ValuesIn(fault_cases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& param_info) {
+                           return signal_name(param_info.param.signal_number) + "_" +
+                                  param_info.param.how;
+                         });
+
+// As under nohup, or for a background command of a script. The grace timer
+// works all the same.
+TEST(TerminalJob, SignalsThatArriveIgnoredStayIgnored) {
+  Pty pty;
+  const termios found = pty.settings();
+  Job job(pty, [](int report) {
+    for (const int signal_number : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+      std::signal(signal_number, SIG_IGN);
+    }
+    const ProcessSignals signals(std::chrono::seconds{1});
+    const auto mode = TerminalMode::enter(STDIN_FILENO);
+    if (mode == nullptr) return 10;
+    for (const int signal_number : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM})
+      kill(getpid(), signal_number);
+    // The grace time of a termination that had been recorded.
+    std::this_thread::sleep_for(1500ms);
+    struct sigaction hangup {};
+    sigaction(SIGHUP, nullptr, &hangup);
+    send(report, pending_termination() == 0 && hangup.sa_handler == SIG_IGN ? "I" : "T");
+    for (;;) pause();  // stuck somewhere that never looks
+  });
+  EXPECT_EQ(job.report(1, 10s), "I");
+  EXPECT_FALSE(same_settings(pty.settings(), found)) << "the job is not in key mode";
+  kill(job.pid(), SIGTERM);
+  expect_killed_by(job, SIGTERM);
+  EXPECT_TRUE(same_settings(pty.settings(), found));
+}
 
 TEST(TerminalJob, SecondTerminationSignalEndsAtOnce) {
   Pty pty;

@@ -85,6 +85,43 @@ TEST(WindowSettingsWarning, IsOneLineNamingTheVariableAndItsValue) {
   EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
+struct ShownValueCase {
+  std::string value;
+  std::string shown;  // what the warning holds from its opening quote on
+};
+
+class WindowSettingsWarningValue : public testing::TestWithParam<ShownValueCase> {};
+
+TEST_P(WindowSettingsWarningValue, ShowsControlBytesEscapedAndCutsLongValues) {
+  const ShownValueCase& c = GetParam();
+  const ParsedWindowSettings parsed = parse({{"ARCDEMO_SCALE", c.value}});
+  ASSERT_EQ(parsed.warnings.size(), 1U);
+  const std::string& line = parsed.warnings.front();
+  EXPECT_NE(line.find("ARCDEMO_SCALE=\"" + c.shown + "expected a whole number"), std::string::npos)
+      << line;
+  for (const char byte : line) {
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << int{static_cast<unsigned char>(byte)};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WindowSettingsWarningValue,
+    testing::Values(ShownValueCase{"huge", R"(huge" ()"},
+                    // Clears the screen and sets the window title, written raw.
+                    ShownValueCase{"\x1b[2J\x1b]0;owned\x07", R"(\x1b[2J\x1b]0;owned\x07" ()"},
+                    ShownValueCase{"two\nlines\r\t", R"(two\x0alines\x0d\x09" ()"},
+                    ShownValueCase{"\x7f\x9b\xc3\xa9", R"(\x7f\x9b\xc3\xa9" ()"},
+                    ShownValueCase{R"(say "8" \)", R"(say \"8\" \\" ()"},
+                    // The first 40 bytes, then how many there were.
+                    ShownValueCase{std::string(100000, '7'),
+                                   std::string(40, '7') + R"("... (100000 bytes, )"},
+                    ShownValueCase{std::string(40, '7'), std::string(40, '7') + R"(" ()"},
+                    ShownValueCase{std::string(39, 'x') + "\x1b[",
+                                   std::string(39, 'x') + R"(\x1b"... (41 bytes, )"}),
+    [](const testing::TestParamInfo<ShownValueCase>& param_info) {
+      return "case_" + std::to_string(param_info.index);
+    });
+
 struct DriverCase {
   std::string current;
   std::optional<std::string> requested;
