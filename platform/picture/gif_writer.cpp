@@ -1,9 +1,12 @@
 #include "platform/picture/gif_writer.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace arcdemo::platform {
@@ -14,26 +17,78 @@ namespace {
 constexpr int unchanged_index = 16;
 constexpr int map_size = 32;
 
+// The part of the picture a frame covers, right and bottom excluded.
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool empty() const { return right <= left; }
+};
+
+const graphics::ColourIndex* row_of(const graphics::FrameBuffer& frame, int y) {
+  return frame.pixels.data() + static_cast<std::size_t>(y) * graphics::screen_width;
+}
+
+// The rectangle that bounds the pixels of `now` that differ from `before`.
+Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuffer& now) {
+  Rectangle box{graphics::screen_width, graphics::screen_height, 0, 0};
+  for (int y = 0; y < graphics::screen_height; ++y) {
+    const graphics::ColourIndex* old_row = row_of(before, y);
+    const graphics::ColourIndex* new_row = row_of(now, y);
+    if (std::memcmp(old_row, new_row, graphics::screen_width) == 0) continue;
+    int first = 0;
+    while (old_row[first] == new_row[first]) ++first;
+    int last = graphics::screen_width - 1;
+    while (old_row[last] == new_row[last]) --last;
+    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  }
+  return box.empty() ? Rectangle{} : box;
+}
+
 }  // namespace
 
 struct GifWriter::Encoder {
   GifFileType* gif = nullptr;
+  std::vector<std::uint8_t> bytes;  // the file so far
+  bool out_of_memory = false;
+  std::vector<GifPixelType> row;  // one scaled row of a frame
+
+  static int append(GifFileType* gif, const GifByteType* data, int length) {
+    auto& encoder = *static_cast<Encoder*>(gif->UserData);
+    try {
+      encoder.bytes.insert(encoder.bytes.end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+      encoder.out_of_memory = true;
+      return 0;
+    }
+    return length;
+  }
+
+  // Why the last call failed.
+  std::string reason(int gif_error) const {
+    if (out_of_memory) return "out of memory";
+    const char* text = GifErrorString(gif_error);
+    return text != nullptr ? text : "the GIF encoder failed";
+  }
 };
 
-GifWriter::GifWriter(const std::string& path, const graphics::Palette& palette, int delay_ms)
-    : file_(path), encoder_(std::make_unique<Encoder>()), delay_cs_((delay_ms + 5) / 10) {
-  if (file_.descriptor() < 0) {
-    fail(file_.error());
+GifWriter::GifWriter(OutputFile& output, const graphics::Palette& palette, int delay_ms, int scale)
+    : output_(output),
+      encoder_(std::make_unique<Encoder>()),
+      delay_cs_((delay_ms + 5) / 10),
+      scale_(scale) {
+  if (!output_.error().empty()) {
+    fail(output_.error());
     return;
   }
-  const int descriptor = dup(file_.descriptor());
   int gif_error = 0;
-  encoder_->gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &gif_error);
+  encoder_->gif = EGifOpen(encoder_.get(), Encoder::append, &gif_error);
   if (encoder_->gif == nullptr) {
-    if (descriptor >= 0) close(descriptor);
-    fail("cannot start the GIF encoder");
+    fail(encoder_->reason(gif_error));
     return;
   }
+  encoder_->row.resize(static_cast<std::size_t>(graphics::screen_width * scale_));
   std::array<GifColorType, map_size> colours{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const graphics::Rgb8 rgb = graphics::to_8_bit(palette[i]);
@@ -42,15 +97,15 @@ GifWriter::GifWriter(const std::string& path, const graphics::Palette& palette, 
   ColorMapObject* map = GifMakeMapObject(map_size, colours.data());
   EGifSetGifVersion(encoder_->gif, true);
   const bool ok = map != nullptr &&
-                  EGifPutScreenDesc(encoder_->gif, graphics::screen_width, graphics::screen_height,
-                                    8, 0, map) == GIF_OK &&
+                  EGifPutScreenDesc(encoder_->gif, graphics::screen_width * scale_,
+                                    graphics::screen_height * scale_, 8, 0, map) == GIF_OK &&
                   // Loop for ever.
                   EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
                   EGifPutExtensionBlock(encoder_->gif, 11, "NETSCAPE2.0") == GIF_OK &&
                   EGifPutExtensionBlock(encoder_->gif, 3, "\x01\x00\x00") == GIF_OK &&
                   EGifPutExtensionTrailer(encoder_->gif) == GIF_OK;
   GifFreeMapObject(map);
-  if (!ok) fail("the GIF encoder failed");
+  if (!ok) fail(encoder_->reason(map == nullptr ? E_GIF_ERR_NOT_ENOUGH_MEM : encoder_->gif->Error));
 }
 
 GifWriter::~GifWriter() {
@@ -62,11 +117,15 @@ GifWriter::~GifWriter() {
 
 void GifWriter::fail(const std::string& why) {
   if (error_.empty())
-    error_ = why.rfind("cannot write", 0) == 0 ? why : "cannot write " + file_.path() + ": " + why;
+    error_ =
+        why.rfind("cannot write", 0) == 0 ? why : "cannot write " + output_.path() + ": " + why;
 }
 
 void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   if (!error_.empty()) return;
+  const Rectangle box = previous_
+                            ? changed(*previous_, frame)
+                            : Rectangle{0, 0, graphics::screen_width, graphics::screen_height};
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -74,35 +133,55 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   control.TransparentColor = previous_ ? unchanged_index : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  std::vector<GifPixelType> row(graphics::screen_width);
-  bool ok = EGifPutExtension(encoder_->gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(encoder_->gif, 0, 0, graphics::screen_width, graphics::screen_height,
-                             false, nullptr) == GIF_OK;
-  for (int y = 0; ok && y < graphics::screen_height; ++y) {
-    for (int x = 0; x < graphics::screen_width; ++x) {
-      const graphics::ColourIndex pixel = frame.at(x, y);
-      row[static_cast<std::size_t>(x)] =
-          previous_ && previous_->at(x, y) == pixel ? GifPixelType{unchanged_index} : pixel;
+  // A frame that changes nothing still takes its delay: one transparent
+  // pixel.
+  const int width = box.empty() ? 1 : box.right - box.left;
+  const int height = box.empty() ? 1 : box.bottom - box.top;
+  GifFileType* gif = encoder_->gif;
+  bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+            EGifPutImageDesc(gif, box.left * scale_, box.top * scale_, width * scale_,
+                             height * scale_, false, nullptr) == GIF_OK;
+  std::vector<GifPixelType>& row = encoder_->row;
+  const int row_length = width * scale_;
+  for (int y = box.top; ok && y < box.top + height; ++y) {
+    if (box.empty()) {
+      std::fill(row.begin(), row.end(), GifPixelType{unchanged_index});
+    } else {
+      const graphics::ColourIndex* pixels = row_of(frame, y);
+      const graphics::ColourIndex* before = previous_ ? row_of(*previous_, y) : nullptr;
+      std::size_t at = 0;
+      for (int x = box.left; x < box.right; ++x) {
+        const GifPixelType pixel =
+            before != nullptr && before[x] == pixels[x] ? GifPixelType{unchanged_index} : pixels[x];
+        for (int repeat = 0; repeat < scale_; ++repeat) row[at++] = pixel;
+      }
     }
-    ok = EGifPutLine(encoder_->gif, row.data(), graphics::screen_width) == GIF_OK;
+    for (int repeat = 0; ok && repeat < scale_; ++repeat) {
+      ok = EGifPutLine(gif, row.data(), row_length) == GIF_OK;
+    }
   }
   if (!ok) {
-    fail("the GIF encoder failed");
+    fail(encoder_->reason(gif->Error));
     return;
   }
-  if (!previous_) previous_ = std::make_unique<graphics::FrameBuffer>();
+  try {
+    if (!previous_) previous_ = std::make_unique<graphics::FrameBuffer>();
+  } catch (const std::bad_alloc&) {
+    fail("out of memory");
+    return;
+  }
   *previous_ = frame;
 }
 
 bool GifWriter::finish() {
   if (encoder_->gif != nullptr) {
     int gif_error = 0;
-    if (EGifCloseFile(encoder_->gif, &gif_error) != GIF_OK) fail("the GIF encoder failed");
+    if (EGifCloseFile(encoder_->gif, &gif_error) != GIF_OK) fail(encoder_->reason(gif_error));
     encoder_->gif = nullptr;
   }
   if (!error_.empty()) return false;
-  if (!file_.commit()) {
-    fail(file_.error());
+  if (!output_.write(encoder_->bytes)) {
+    fail(output_.error());
     return false;
   }
   return true;
