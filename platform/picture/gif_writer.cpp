@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/picture/gif_lzw.h"
+
 namespace arcdemo::platform {
 
 namespace {
@@ -46,13 +48,36 @@ Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuff
   return box.empty() ? Rectangle{} : box;
 }
 
+// The first x from `x` on where the rows differ, `end` when none does;
+// eight pixels at a time, since changes are few.
+int next_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int x,
+                int end) {
+  for (; x + 8 <= end; x += 8) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&a, before + x, 8);
+    std::memcpy(&b, now + x, 8);
+    if (a != b) break;
+  }
+  while (x < end && before[x] == now[x]) ++x;
+  return x;
+}
+
+// A run of one symbol in a row of a frame.
+struct Piece {
+  std::uint8_t symbol;
+  std::size_t length;
+};
+
 }  // namespace
 
 struct GifWriter::Encoder {
   GifFileType* gif = nullptr;
+  // The colour map's 32 entries make the codes 5 bits wide.
+  GifLzw lzw{5};
+  std::vector<Piece> pieces;        // one row of a frame
   std::vector<std::uint8_t> bytes;  // the file so far
   bool out_of_memory = false;
-  std::vector<GifPixelType> row;  // one scaled row of a frame
 
   static int append(GifFileType* gif, const GifByteType* data, int length) {
     auto& encoder = *static_cast<Encoder*>(gif->UserData);
@@ -88,7 +113,6 @@ GifWriter::GifWriter(OutputFile& output, const graphics::Palette& palette, int d
     fail(encoder_->reason(gif_error));
     return;
   }
-  encoder_->row.resize(static_cast<std::size_t>(graphics::screen_width * scale_));
   std::array<GifColorType, map_size> colours{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const graphics::Rgb8 rgb = graphics::to_8_bit(palette[i]);
@@ -141,24 +165,46 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
             EGifPutImageDesc(gif, box.left * scale_, box.top * scale_, width * scale_,
                              height * scale_, false, nullptr) == GIF_OK;
-  std::vector<GifPixelType>& row = encoder_->row;
-  const int row_length = width * scale_;
-  for (int y = box.top; ok && y < box.top + height; ++y) {
-    if (box.empty()) {
-      std::fill(row.begin(), row.end(), GifPixelType{unchanged_index});
-    } else {
-      const graphics::ColourIndex* pixels = row_of(frame, y);
-      const graphics::ColourIndex* before = previous_ ? row_of(*previous_, y) : nullptr;
-      std::size_t at = 0;
-      for (int x = box.left; x < box.right; ++x) {
-        const GifPixelType pixel =
-            before != nullptr && before[x] == pixels[x] ? GifPixelType{unchanged_index} : pixels[x];
-        for (int repeat = 0; repeat < scale_; ++repeat) row[at++] = pixel;
+  GifLzw& lzw = encoder_->lzw;
+  const auto scale = static_cast<std::size_t>(scale_);
+  if (ok) lzw.start();
+  if (ok && box.empty()) lzw.add_run(unchanged_index, scale * scale);
+  std::vector<Piece>& pieces = encoder_->pieces;
+  for (int y = box.top; ok && !box.empty() && y < box.bottom; ++y) {
+    // The row as runs: of the unchanged index, and of one changed colour.
+    pieces.clear();
+    const graphics::ColourIndex* pixels = row_of(frame, y);
+    const graphics::ColourIndex* before = previous_ ? row_of(*previous_, y) : nullptr;
+    for (int x = box.left; x < box.right;) {
+      if (before != nullptr) {
+        const int change = next_change(before, pixels, x, box.right);
+        if (change > x) pieces.push_back({unchanged_index, static_cast<std::size_t>(change - x)});
+        x = change;
+        if (x == box.right) break;
       }
+      const graphics::ColourIndex colour = pixels[x];
+      int end = x + 1;
+      while (end < box.right && pixels[end] == colour &&
+             (before == nullptr || before[end] != colour)) {
+        ++end;
+      }
+      pieces.push_back({colour, static_cast<std::size_t>(end - x)});
+      x = end;
     }
-    for (int repeat = 0; ok && repeat < scale_; ++repeat) {
-      ok = EGifPutLine(gif, row.data(), row_length) == GIF_OK;
+    // Each pixel a scale-wide run, each row repeated scale times.
+    for (std::size_t repeat = 0; repeat < scale; ++repeat) {
+      for (const Piece& piece : pieces) lzw.add_run(piece.symbol, piece.length * scale);
     }
+  }
+  // The image's codes go to giflib as they are: its own coder, with a hash
+  // for every pixel, cost nine tenths of a run.
+  if (ok) {
+    const std::vector<std::uint8_t>& blocks = encoder_->lzw.finish();
+    for (std::size_t at = 0; ok && at < blocks.size(); at += blocks[at] + 1u) {
+      ok = (at == 0 ? EGifPutCode(gif, 5, &blocks[at]) : EGifPutCodeNext(gif, &blocks[at])) ==
+           GIF_OK;
+    }
+    ok = ok && EGifPutCodeNext(gif, nullptr) == GIF_OK;
   }
   if (!ok) {
     fail(encoder_->reason(gif->Error));
