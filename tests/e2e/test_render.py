@@ -63,17 +63,20 @@ class NonPlainOutputTest(Scratch):
 
     def device(self, name, minor):
         """A character device beside the test: a copy of /dev/null (minor 3)
-        or /dev/full (7) where the test may make one, else the real one,
-        which an unprivileged run could not replace anyway."""
+        or /dev/full (7) where the test may make one. Else the real one,
+        which an unprivileged run could not replace, were the renderer to
+        try; root that may not make one skips rather than risk it."""
         if not ROOT:
             return "/dev/" + name
         path = self.path(name)
-        os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, minor))
+        try:
+            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, minor))
+        except PermissionError:
+            self.skipTest("root here may not make device nodes")
         return path
 
     def test_each_kind_keeps_its_kind_and_gets_the_bytes(self):
         expected = self.reference_png()
-        # (kind, make it: path and a reader that gives the bytes it got, stat test)
         for kind in ("fifo", "socket", "null device"):
             with self.subTest(kind=kind):
                 got = []
@@ -143,7 +146,7 @@ class ReplacedFileTest(Scratch):
     def test_a_symbolic_link_is_followed_and_kept(self):
         expected = self.reference_png()
         os.mkdir(self.path("real"))
-        # (link chain from the name given to the target, relative and absolute)
+        # A relative link, an absolute one to it, and one to a file not yet there.
         with open(self.path("real/target.png"), "w") as file:
             file.write("old")
         os.symlink("real/target.png", self.path("first"))
