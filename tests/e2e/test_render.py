@@ -261,21 +261,38 @@ class StoppedRenderTest(Scratch):
                 self.assert_untouched(gif)
 
     def test_limits_give_a_message_and_status_one(self):
-        # (limit, its value in bytes, arguments, reason)
-        cases = [(resource.RLIMIT_FSIZE, 10 * 1024, ["-o", "{}", "--scale", "8"], "File too large"),
-                 (resource.RLIMIT_FSIZE, 10 * 1024, ["--gif", "{}"], "File too large")]
+        # (limit, arguments, reason)
+        cases = [(resource.RLIMIT_FSIZE, ["-o", "{}", "--scale", "8"], "File too large"),
+                 (resource.RLIMIT_FSIZE, ["--gif", "{}"], "File too large")]
         if not SANITIZED:
-            cases += [(resource.RLIMIT_AS, 7000 * 1024, ["-o", "{}"], "out of memory"),
-                      (resource.RLIMIT_AS, 7000 * 1024, ["--gif", "{}"], "out of memory")]
-        for limit, value, arguments, reason in cases:
+            cases += [(resource.RLIMIT_AS, ["-o", "{}"], "out of memory"),
+                      (resource.RLIMIT_AS, ["--gif", "{}"], "out of memory")]
+        for limit, arguments, reason in cases:
             with self.subTest(reason=reason, arguments=arguments):
                 path = self.old_file("picture")
-                result = render(*(a.format(path) for a in arguments),
-                                preexec_fn=lambda: resource.setrlimit(limit, (value, value)))
+                arguments = [a.format(path) for a in arguments]
+                if limit == resource.RLIMIT_FSIZE:
+                    result = render_limited(arguments, limit, 10 * 1024)
+                else:
+                    result = self.run_with_the_least_memory_to_start(arguments)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assert_one_line_naming(result.stderr, reason)
                 self.assert_untouched(path)
 
+    def run_with_the_least_memory_to_start(self, arguments):
+        """The run under an address-space limit of a quarter MiB above the
+        least at which the program gets past loading its libraries (that is
+        near 7 MB on x86-64, a little more on i386): room for the start-up,
+        the run-time's reserve for exceptions among it, but not for the
+        picture."""
+        for kib in range(2048, 65536, 64):
+            result = render_limited(arguments, resource.RLIMIT_AS, kib * 1024)
+            if b"error while loading shared libraries" not in result.stderr:
+                return render_limited(arguments, resource.RLIMIT_AS, (kib + 256) * 1024)
+        self.fail("the program did not start under any limit up to 64 MiB")
+
+def render_limited(arguments, limit, value):
+    return render(*arguments, preexec_fn=lambda: resource.setrlimit(limit, (value, value)))
 
 if __name__ == "__main__":
     unittest.main()
