@@ -10,6 +10,12 @@ namespace {
 constexpr unsigned last_code = 4095;
 constexpr unsigned code_bits = 12;
 
+// Where the code of (prefix, symbol) is kept: by symbol first, so that a
+// run's steps, all with the one symbol, stay in a few pages of the table.
+std::size_t slot(unsigned prefix, unsigned symbol) {
+  return static_cast<std::size_t>(symbol) << code_bits | prefix;
+}
+
 }  // namespace
 
 GifLzw::GifLzw(int code_size)
@@ -70,8 +76,7 @@ void GifLzw::add_code(unsigned prefix, unsigned symbol) {
     clear_table();
     return;
   }
-  table_[(static_cast<std::size_t>(prefix) << code_size_) | symbol] =
-      generation_ << code_bits | next_code_;
+  table_[slot(prefix, symbol)] = generation_ << code_bits | next_code_;
   std::vector<std::uint16_t>& run = runs_[symbol];
   if (current_run_ != 0 && current_symbol_ == symbol && current_run_ + 1 == run.size()) {
     run.push_back(static_cast<std::uint16_t>(next_code_));
@@ -105,17 +110,27 @@ void GifLzw::add_run(std::uint8_t symbol, std::size_t count) {
       --count;
       continue;
     }
-    const std::uint32_t entry = table_[(static_cast<std::size_t>(current_) << code_size_) | symbol];
-    if (entry >> code_bits == generation_) {
-      current_ = entry & last_code;
-      current_run_ = 0;
-    } else {
-      emit(current_);
-      add_code(current_, symbol);
-      current_ = symbol;
-      current_run_ = 1;
-      current_symbol_ = symbol;
+    // Not a run of this symbol: the table is followed while it knows the
+    // string, in locals, since each step waits for the one before.
+    const std::uint32_t* table = table_.data();
+    const std::uint32_t generation = generation_;
+    unsigned code = current_;
+    std::size_t left = count;
+    while (left > 0) {
+      const std::uint32_t entry = table[slot(code, symbol)];
+      if (entry >> code_bits != generation) break;
+      code = entry & last_code;
+      --left;
     }
+    if (left != count) current_run_ = 0;
+    current_ = code;
+    count = left;
+    if (count == 0) break;
+    emit(current_);
+    add_code(current_, symbol);
+    current_ = symbol;
+    current_run_ = 1;
+    current_symbol_ = symbol;
     --count;
   }
 }

@@ -32,6 +32,31 @@ const graphics::ColourIndex* row_of(const graphics::FrameBuffer& frame, int y) {
   return frame.pixels.data() + static_cast<std::size_t>(y) * graphics::screen_width;
 }
 
+// Eight pixels at a time, since changes are few.
+bool same_eight(const graphics::ColourIndex* a, const graphics::ColourIndex* b) {
+  std::uint64_t left = 0;
+  std::uint64_t right = 0;
+  std::memcpy(&left, a, 8);
+  std::memcpy(&right, b, 8);
+  return left == right;
+}
+
+// The first x in [x, end) where the rows differ, `end` when none does.
+int next_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int x,
+                int end) {
+  while (x + 8 <= end && same_eight(before + x, now + x)) x += 8;
+  while (x < end && before[x] == now[x]) ++x;
+  return x;
+}
+
+// The last x in [start, end) where the rows differ, start - 1 when none does.
+int last_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int start,
+                int end) {
+  while (end - 8 >= start && same_eight(before + end - 8, now + end - 8)) end -= 8;
+  while (end > start && before[end - 1] == now[end - 1]) --end;
+  return end - 1;
+}
+
 // The rectangle that bounds the pixels of `now` that differ from `before`.
 Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuffer& now) {
   Rectangle box{graphics::screen_width, graphics::screen_height, 0, 0};
@@ -39,28 +64,12 @@ Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuff
     const graphics::ColourIndex* old_row = row_of(before, y);
     const graphics::ColourIndex* new_row = row_of(now, y);
     if (std::memcmp(old_row, new_row, graphics::screen_width) == 0) continue;
-    int first = 0;
-    while (old_row[first] == new_row[first]) ++first;
-    int last = graphics::screen_width - 1;
-    while (old_row[last] == new_row[last]) --last;
-    box = {std::min(box.left, first), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+    // Only the pixels that could widen the rectangle are looked at.
+    const int first = next_change(old_row, new_row, 0, box.left);
+    const int last = last_change(old_row, new_row, box.right, graphics::screen_width);
+    box = {first, std::min(box.top, y), std::max(box.right, last + 1), y + 1};
   }
   return box.empty() ? Rectangle{} : box;
-}
-
-// The first x from `x` on where the rows differ, `end` when none does;
-// eight pixels at a time, since changes are few.
-int next_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int x,
-                int end) {
-  for (; x + 8 <= end; x += 8) {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::memcpy(&a, before + x, 8);
-    std::memcpy(&b, now + x, 8);
-    if (a != b) break;
-  }
-  while (x < end && before[x] == now[x]) ++x;
-  return x;
 }
 
 // A run of one symbol in a row of a frame.
