@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/mode.h"
+#include "platform/picture/gif_writer.h"
+#include "platform/picture/output_file.h"
 #include "platform/picture/picture_run.h"
 
 namespace arcdemo::tests {
@@ -121,6 +124,27 @@ TEST_P(GifFrames, ComposeToEachSweepsPictureAndCoverOnlyTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GifFrames, ::testing::Values(1, 3));
+
+// A frame that changes nothing still holds its place (and its delay): one
+// scaled transparent pixel, so the picture composed stays as it was.
+TEST(GifWriter, AFrameWithoutChangeIsOneTransparentPixel) {
+  const fs::path path =
+      fs::temp_directory_path() / ("arcdemo-gif-unchanged-" + std::to_string(::getpid()) + ".gif");
+  graphics::FrameBuffer picture{};
+  picture.set(5, 7, 4);
+  platform::OutputFile output(path.string());
+  platform::GifWriter writer(output, graphics::default_palette, 80, 2);
+  writer.add_frame(picture);
+  writer.add_frame(picture);
+  ASSERT_TRUE(writer.finish()) << writer.error();
+  const Gif gif = read_gif(path);
+  fs::remove(path);
+  ASSERT_EQ(gif.frames.size(), 2u);
+  const Frame& still = gif.frames[1];
+  EXPECT_EQ(still.width * still.height, 4);
+  for (const GifByteType pixel : still.pixels) EXPECT_EQ(pixel, still.transparent);
+  EXPECT_EQ(gif.frames[0].pixels[static_cast<std::size_t>(14 * 1280 + 10)], 4);
+}
 
 }  // namespace
 }  // namespace arcdemo::tests
