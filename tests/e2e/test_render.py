@@ -187,26 +187,33 @@ class ReplacedFileTest(Scratch):
                 with open(path, "rb") as file:
                     self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
 
-    def test_a_file_the_caller_may_not_write_is_refused(self):
-        path = self.path("read-only.png")
-        with open(path, "w") as file:
-            file.write("old")
-        os.chmod(path, 0o444)
+    def test_a_file_that_cannot_be_replaced_as_it_was_is_refused(self):
+        # (mode, reason): a file the caller may not write, and one it may
+        # write but not give back to its owner. Root may write anything
+        # and give it to anyone, so there the caller is another user, in a
+        # folder everyone may write, and the file is root's.
+        cases = [(0o444, "Permission denied")]
         run_as = {}
         if ROOT:
-            # Root may write anything: the caller is another user, in a
-            # folder everyone may write, and the file is root's.
             binary = os.path.realpath(RENDER)
             if any(not os.stat(p).st_mode & stat.S_IXOTH for p in [binary, *parents_of(binary)]):
                 self.skipTest("the renderer cannot be run by another user from here")
             os.chmod(self.folder, 0o777)
             run_as = {"user": NOBODY, "group": NOBODY, "extra_groups": []}
-        result = render("-o", path, **run_as)
-        self.assertEqual(result.returncode, 1)
-        self.assert_one_line_naming(result.stderr, path, "Permission denied")
-        with open(path) as file:
-            self.assertEqual(file.read(), "old")
-        self.assertEqual(self.entries(), ["read-only.png"])
+            cases.append((0o666, "its owner cannot be kept"))
+        for mode, reason in cases:
+            with self.subTest(mode=oct(mode)):
+                path = self.path("kept.png")
+                with open(path, "w") as file:
+                    file.write("old")
+                os.chmod(path, mode)
+                result = render("-o", path, **run_as)
+                self.assertEqual(result.returncode, 1)
+                self.assert_one_line_naming(result.stderr, path, reason)
+                with open(path) as file:
+                    self.assertEqual(file.read(), "old")
+                self.assertEqual(os.stat(path).st_uid, os.geteuid())
+                self.assertEqual(self.entries(), ["kept.png"])
 
     def test_names_as_long_as_the_system_allows(self):
         for length in (247, 248, 255):
