@@ -1,10 +1,15 @@
 #include "platform/picture/gif_writer.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/picture/gif_lzw.h"
 
 namespace arcdemo::platform {
 
@@ -14,24 +19,107 @@ namespace {
 constexpr int unchanged_index = 16;
 constexpr int map_size = 32;
 
+// The part of the picture a frame covers, right and bottom excluded.
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool empty() const { return right <= left; }
+};
+
+const graphics::ColourIndex* row_of(const graphics::FrameBuffer& frame, int y) {
+  return frame.pixels.data() + static_cast<std::size_t>(y) * graphics::screen_width;
+}
+
+// Eight pixels at a time, since changes are few.
+bool same_eight(const graphics::ColourIndex* a, const graphics::ColourIndex* b) {
+  std::uint64_t left = 0;
+  std::uint64_t right = 0;
+  std::memcpy(&left, a, 8);
+  std::memcpy(&right, b, 8);
+  return left == right;
+}
+
+// The first x in [x, end) where the rows differ, `end` when none does.
+int next_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int x,
+                int end) {
+  while (x + 8 <= end && same_eight(before + x, now + x)) x += 8;
+  while (x < end && before[x] == now[x]) ++x;
+  return x;
+}
+
+// The last x in [start, end) where the rows differ, start - 1 when none does.
+int last_change(const graphics::ColourIndex* before, const graphics::ColourIndex* now, int start,
+                int end) {
+  while (end - 8 >= start && same_eight(before + end - 8, now + end - 8)) end -= 8;
+  while (end > start && before[end - 1] == now[end - 1]) --end;
+  return end - 1;
+}
+
+// The rectangle that bounds the pixels of `now` that differ from `before`.
+Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuffer& now) {
+  Rectangle box{graphics::screen_width, graphics::screen_height, 0, 0};
+  for (int y = 0; y < graphics::screen_height; ++y) {
+    const graphics::ColourIndex* old_row = row_of(before, y);
+    const graphics::ColourIndex* new_row = row_of(now, y);
+    if (std::memcmp(old_row, new_row, graphics::screen_width) == 0) continue;
+    // Only the pixels that could widen the rectangle are looked at.
+    const int first = next_change(old_row, new_row, 0, box.left);
+    const int last = last_change(old_row, new_row, box.right, graphics::screen_width);
+    box = {first, std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+  }
+  return box.empty() ? Rectangle{} : box;
+}
+
+// A run of one symbol in a row of a frame.
+struct Piece {
+  std::uint8_t symbol;
+  std::size_t length;
+};
+
 }  // namespace
 
 struct GifWriter::Encoder {
   GifFileType* gif = nullptr;
+  // The colour map's 32 entries make the codes 5 bits wide.
+  GifLzw lzw{5};
+  std::vector<Piece> pieces;        // one row of a frame
+  std::vector<std::uint8_t> bytes;  // the file so far
+  bool out_of_memory = false;
+
+  static int append(GifFileType* gif, const GifByteType* data, int length) {
+    auto& encoder = *static_cast<Encoder*>(gif->UserData);
+    try {
+      encoder.bytes.insert(encoder.bytes.end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+      encoder.out_of_memory = true;
+      return 0;
+    }
+    return length;
+  }
+
+  // Why the last call failed.
+  std::string reason(int gif_error) const {
+    if (out_of_memory) return "out of memory";
+    const char* text = GifErrorString(gif_error);
+    return text != nullptr ? text : "the GIF encoder failed";
+  }
 };
 
-GifWriter::GifWriter(const std::string& path, const graphics::Palette& palette, int delay_ms)
-    : file_(path), encoder_(std::make_unique<Encoder>()), delay_cs_((delay_ms + 5) / 10) {
-  if (file_.descriptor() < 0) {
-    fail(file_.error());
+GifWriter::GifWriter(OutputFile& output, const graphics::Palette& palette, int delay_ms, int scale)
+    : output_(output),
+      encoder_(std::make_unique<Encoder>()),
+      delay_cs_((delay_ms + 5) / 10),
+      scale_(scale) {
+  if (!output_.error().empty()) {
+    fail(output_.error());
     return;
   }
-  const int descriptor = dup(file_.descriptor());
   int gif_error = 0;
-  encoder_->gif = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &gif_error);
+  encoder_->gif = EGifOpen(encoder_.get(), Encoder::append, &gif_error);
   if (encoder_->gif == nullptr) {
-    if (descriptor >= 0) close(descriptor);
-    fail("cannot start the GIF encoder");
+    fail(encoder_->reason(gif_error));
     return;
   }
   std::array<GifColorType, map_size> colours{};
@@ -42,15 +130,15 @@ GifWriter::GifWriter(const std::string& path, const graphics::Palette& palette, 
   ColorMapObject* map = GifMakeMapObject(map_size, colours.data());
   EGifSetGifVersion(encoder_->gif, true);
   const bool ok = map != nullptr &&
-                  EGifPutScreenDesc(encoder_->gif, graphics::screen_width, graphics::screen_height,
-                                    8, 0, map) == GIF_OK &&
+                  EGifPutScreenDesc(encoder_->gif, graphics::screen_width * scale_,
+                                    graphics::screen_height * scale_, 8, 0, map) == GIF_OK &&
                   // Loop for ever.
                   EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
                   EGifPutExtensionBlock(encoder_->gif, 11, "NETSCAPE2.0") == GIF_OK &&
                   EGifPutExtensionBlock(encoder_->gif, 3, "\x01\x00\x00") == GIF_OK &&
                   EGifPutExtensionTrailer(encoder_->gif) == GIF_OK;
   GifFreeMapObject(map);
-  if (!ok) fail("the GIF encoder failed");
+  if (!ok) fail(encoder_->reason(map == nullptr ? E_GIF_ERR_NOT_ENOUGH_MEM : encoder_->gif->Error));
 }
 
 GifWriter::~GifWriter() {
@@ -62,11 +150,15 @@ GifWriter::~GifWriter() {
 
 void GifWriter::fail(const std::string& why) {
   if (error_.empty())
-    error_ = why.rfind("cannot write", 0) == 0 ? why : "cannot write " + file_.path() + ": " + why;
+    error_ =
+        why.rfind("cannot write", 0) == 0 ? why : "cannot write " + output_.path() + ": " + why;
 }
 
 void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   if (!error_.empty()) return;
+  const Rectangle box = previous_
+                            ? changed(*previous_, frame)
+                            : Rectangle{0, 0, graphics::screen_width, graphics::screen_height};
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -74,35 +166,77 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   control.TransparentColor = previous_ ? unchanged_index : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  std::vector<GifPixelType> row(graphics::screen_width);
-  bool ok = EGifPutExtension(encoder_->gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(encoder_->gif, 0, 0, graphics::screen_width, graphics::screen_height,
-                             false, nullptr) == GIF_OK;
-  for (int y = 0; ok && y < graphics::screen_height; ++y) {
-    for (int x = 0; x < graphics::screen_width; ++x) {
-      const graphics::ColourIndex pixel = frame.at(x, y);
-      row[static_cast<std::size_t>(x)] =
-          previous_ && previous_->at(x, y) == pixel ? GifPixelType{unchanged_index} : pixel;
+  // A frame that changes nothing still takes its delay: one transparent
+  // pixel.
+  const int width = box.empty() ? 1 : box.right - box.left;
+  const int height = box.empty() ? 1 : box.bottom - box.top;
+  GifFileType* gif = encoder_->gif;
+  bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+            EGifPutImageDesc(gif, box.left * scale_, box.top * scale_, width * scale_,
+                             height * scale_, false, nullptr) == GIF_OK;
+  GifLzw& lzw = encoder_->lzw;
+  const auto scale = static_cast<std::size_t>(scale_);
+  if (ok) lzw.start();
+  if (ok && box.empty()) lzw.add_run(unchanged_index, scale * scale);
+  std::vector<Piece>& pieces = encoder_->pieces;
+  for (int y = box.top; ok && !box.empty() && y < box.bottom; ++y) {
+    // The row as runs: of the unchanged index, and of one changed colour.
+    pieces.clear();
+    const graphics::ColourIndex* pixels = row_of(frame, y);
+    const graphics::ColourIndex* before = previous_ ? row_of(*previous_, y) : nullptr;
+    for (int x = box.left; x < box.right;) {
+      if (before != nullptr) {
+        const int change = next_change(before, pixels, x, box.right);
+        if (change > x) pieces.push_back({unchanged_index, static_cast<std::size_t>(change - x)});
+        x = change;
+        if (x == box.right) break;
+      }
+      const graphics::ColourIndex colour = pixels[x];
+      int end = x + 1;
+      while (end < box.right && pixels[end] == colour &&
+             (before == nullptr || before[end] != colour)) {
+        ++end;
+      }
+      pieces.push_back({colour, static_cast<std::size_t>(end - x)});
+      x = end;
     }
-    ok = EGifPutLine(encoder_->gif, row.data(), graphics::screen_width) == GIF_OK;
+    // Each pixel a scale-wide run, each row repeated scale times.
+    for (std::size_t repeat = 0; repeat < scale; ++repeat) {
+      for (const Piece& piece : pieces) lzw.add_run(piece.symbol, piece.length * scale);
+    }
+  }
+  // The image's codes go to giflib as they are: its own coder, with a hash
+  // for every pixel, cost nine tenths of a run.
+  if (ok) {
+    const std::vector<std::uint8_t>& blocks = encoder_->lzw.finish();
+    for (std::size_t at = 0; ok && at < blocks.size(); at += blocks[at] + 1u) {
+      ok = (at == 0 ? EGifPutCode(gif, 5, &blocks[at]) : EGifPutCodeNext(gif, &blocks[at])) ==
+           GIF_OK;
+    }
+    ok = ok && EGifPutCodeNext(gif, nullptr) == GIF_OK;
   }
   if (!ok) {
-    fail("the GIF encoder failed");
+    fail(encoder_->reason(gif->Error));
     return;
   }
-  if (!previous_) previous_ = std::make_unique<graphics::FrameBuffer>();
+  try {
+    if (!previous_) previous_ = std::make_unique<graphics::FrameBuffer>();
+  } catch (const std::bad_alloc&) {
+    fail("out of memory");
+    return;
+  }
   *previous_ = frame;
 }
 
 bool GifWriter::finish() {
   if (encoder_->gif != nullptr) {
     int gif_error = 0;
-    if (EGifCloseFile(encoder_->gif, &gif_error) != GIF_OK) fail("the GIF encoder failed");
+    if (EGifCloseFile(encoder_->gif, &gif_error) != GIF_OK) fail(encoder_->reason(gif_error));
     encoder_->gif = nullptr;
   }
   if (!error_.empty()) return false;
-  if (!file_.commit()) {
-    fail(file_.error());
+  if (!output_.write(encoder_->bytes)) {
+    fail(output_.error());
     return false;
   }
   return true;

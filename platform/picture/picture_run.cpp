@@ -6,10 +6,10 @@
 #include "console/pc_keyboard/pc_keys.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/soft_engine.h"
-#include "platform/picture/gif_writer.h"
 #include "platform/in_memory/headless_display.h"
 #include "platform/in_memory/memory_host.h"
 #include "platform/in_memory/scripted_keyboard.h"
+#include "platform/picture/gif_writer.h"
 #include "run/program.h"
 
 namespace arcdemo::platform {
@@ -69,10 +69,14 @@ PictureResult take_picture(const PictureRequest& request) {
     return {nullptr, "this host has no double-extended arithmetic unit"};
   }
 
+  // The GIF's destination is looked at before the run, so that one that
+  // cannot be written costs no work; the file itself is written at the end.
+  std::unique_ptr<OutputFile> gif_output;
   std::unique_ptr<GifWriter> gif;
   if (!request.gif_path.empty()) {
-    gif = std::make_unique<GifWriter>(request.gif_path, graphics::default_palette,
-                                      request.gif_delay_ms);
+    gif_output = std::make_unique<OutputFile>(request.gif_path);
+    gif = std::make_unique<GifWriter>(*gif_output, graphics::default_palette, request.gif_delay_ms,
+                                      request.gif_scale);
     if (!gif->error().empty()) return {nullptr, gif->error()};
   }
   HeadlessDisplay display;

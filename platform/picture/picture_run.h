@@ -20,8 +20,10 @@ struct PictureRequest {
   std::vector<std::string> environment;
   // Not empty: the animated GIF to write, a frame after the dots and after
   // each sweep up to the chosen one.
+  // "-" is standard output.
   std::string gif_path;
   int gif_delay_ms = 80;
+  int gif_scale = 1;  // each pixel a KxK block
 };
 
 struct PictureResult {

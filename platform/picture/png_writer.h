@@ -1,12 +1,13 @@
 #pragma once
 // Writes a frame buffer as a palette PNG, each pixel scaled to a KxK block.
-// The file is written beside its final name and renamed into place, so an
-// existing file is never left half-written.
+// The file goes where the OutputFile says: replaced whole, or written in
+// place.
 
 #include <string>
 
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
+#include "platform/picture/output_file.h"
 
 namespace arcdemo::platform {
 
@@ -15,7 +16,7 @@ struct PngResult {
   std::string message;  // why it failed, naming the file
 };
 
-PngResult write_png(const std::string& path, const graphics::FrameBuffer& frame_buffer,
+PngResult write_png(OutputFile& output, const graphics::FrameBuffer& frame_buffer,
                     const graphics::Palette& palette, int scale);
 
 }  // namespace arcdemo::platform

@@ -146,12 +146,64 @@ TEST_F(RenderTest, DotsAloneAndScaledBlocks) {
 }
 
 TEST_F(RenderTest, BadOptionsGiveOneLineAndStatusTwo) {
-  for (const std::string arguments : {"--sweeps 121", "--sweeps -1", "--scale 0", "--scale 9",
-                                      "--sweeps x", "--bogus", "extra"}) {
-    EXPECT_EQ(render(arguments), 2) << arguments;
+  struct Case {
+    std::string arguments;
+    std::string says;  // a part of the message
+  };
+  const Case cases[] = {
+      {"--sweeps 121", "not in range"},
+      {"--sweeps -1", "not in range"},
+      {"--scale 0", "not in range"},
+      {"--scale 9", "not in range"},
+      {"--sweeps x", "not a number"},
+      {"--sweeps abc", "not a number"},
+      {"--sweeps 0x10", "not a number"},
+      {"--delay 1e3", "not a number"},
+      {"--sweeps ' 5'", "not a number"},
+      {"--sweeps 99999999999999999999", "out of range"},
+      {"--gif ''", "empty"},
+      {"-o ''", "empty"},
+      {"-o - --gif -", "both"},
+      {"--bogus", "bogus"},
+      {"extra", "extra"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(c.arguments), 2) << c.arguments;
     const std::string message = error_output();
-    EXPECT_FALSE(message.empty()) << arguments;
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << arguments << ": " << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.arguments << ": " << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << c.arguments << ": " << message;
+  }
+}
+
+// Leading zeros do not make a number octal: 010 is ten.
+TEST_F(RenderTest, NumbersAreDecimal) {
+  std::vector<std::uint64_t> pictures;
+  for (const std::string sweeps : {"10", "010", "+10"}) {
+    const fs::path output = directory / ("sweeps-" + sweeps + ".png");
+    ASSERT_EQ(render("--sweeps " + sweeps + " -o " + output.string()), 0) << error_output();
+    pictures.push_back(checksum(indexes_of(read_png(output), 1)));
+  }
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_EQ(pictures[2], pictures[0]);
+  ASSERT_EQ(render("--sweeps 08 --scale 02 -o eight.png"), 0) << error_output();
+  EXPECT_EQ(read_png(directory / "eight.png").width, 1280);
+}
+
+// --help and --version to an output that cannot take them fail, as the
+// usual tools do; to one that can they succeed.
+TEST_F(RenderTest, HelpAndVersionFailWhenStandardOutputCannotTakeThem) {
+  for (const std::string option : {"--help", "--version"}) {
+    EXPECT_EQ(render(option + " >/dev/null"), 0) << option;
+    for (const std::string redirection : {">/dev/full", ">&-"}) {
+      const std::string arguments = option + " " + redirection;
+      EXPECT_EQ(render(arguments), 1) << arguments;
+      const std::string message = error_output();
+      EXPECT_NE(
+          message.find(redirection == ">&-" ? "Bad file descriptor" : "No space left on device"),
+          std::string::npos)
+          << arguments << ": " << message;
+      EXPECT_EQ(message.find('\n'), message.size() - 1) << arguments << ": " << message;
+    }
   }
 }
 
@@ -243,6 +295,19 @@ TEST_F(RenderTest, GifHoldsTheDotsAndEverySweepEndingOnThePicture) {
   EXPECT_FALSE(fs::exists(directory / "arcdemo.png"));
   ASSERT_EQ(render("--sweeps 0"), 0) << "the default output is arcdemo.png in the current folder";
   EXPECT_TRUE(fs::exists(directory / "arcdemo.png"));
+}
+
+// --scale makes the GIF's frames larger too (their content, frame by
+// frame, is checked in process by GifFrames).
+TEST_F(RenderTest, ScaleAppliesToTheGif) {
+  const fs::path gif = directory / "scaled.gif";
+  ASSERT_EQ(render("--gif " + gif.string() + " --scale 2 --sweeps 1"), 0) << error_output();
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+  ASSERT_NE(file, nullptr) << GifErrorString(error);
+  EXPECT_EQ(file->SWidth, 1280);
+  EXPECT_EQ(file->SHeight, 960);
+  DGifCloseFile(file, &error);
 }
 
 }  // namespace
