@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/scene_least_work.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
 #include "platform/headless_display.h"
@@ -40,7 +41,7 @@ std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::Ar
   platform::MemoryHost host;
   auto program = std::make_unique<run::Program>(
       run::ProgramServices{{&engine, nullptr}, display, keyboard, host.services(), nullptr});
-  program->set_arc_path(path);
+  program->arc_drawing().set_arc_path(path);
   program->start_program();
   return program;
 }
@@ -100,6 +101,12 @@ class AbortingErrorSink final : public numeric::ErrorSink {
   }
 };
 
+// A screen's records in one block, as a run holds them.
+struct ScreenRecords {
+  graphics::GraphicsState state;
+  graphics::ArcDrawing arcs;
+};
+
 bool same_limits(const graphics::ArcLimits& a, const graphics::ArcLimits& b) {
   return a.low == b.low && a.high == b.high && a.wrapping == b.wrapping &&
          a.line_wanted_low == b.line_wanted_low && a.line_wanted_high == b.line_wanted_high;
@@ -111,9 +118,10 @@ void BM_LimitPositions(benchmark::State& state) {
   AbortingErrorSink errors;
   numeric::Numbers numbers(*engine, errors);
   numbers.reset_arithmetic();
-  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  const auto records = std::make_unique<ScreenRecords>();
   platform::HeadlessDisplay display;
-  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  graphics::Screen screen(records->state, records->arcs, numbers, display, errors);
+  graphics::FastArcPath* const fast = &records->arcs.fast_path();
   if (arcs.size() != arcs_per_scene) {
     state.SkipWithError("not the scene's arcs");
     return;
@@ -121,8 +129,7 @@ void BM_LimitPositions(benchmark::State& state) {
   for (const SceneArc& arc : arcs) {
     graphics::ArcLimits in_double;
     graphics::ArcLimits in_working_precision;
-    graphics::find_limits(in_double, screen, &graphics_state->fast_arcs, arc.angles, arc.r,
-                          arc.r45);
+    graphics::find_limits(in_double, screen, fast, arc.angles, arc.r, arc.r45);
     graphics::find_limits(in_working_precision, screen, nullptr, arc.angles, arc.r, arc.r45);
     if (!same_limits(in_double, in_working_precision)) {
       state.SkipWithError("a limit in double differs from the working precision");
@@ -133,7 +140,7 @@ void BM_LimitPositions(benchmark::State& state) {
     unsigned positions = 0;
     graphics::ArcLimits limits;
     for (const SceneArc& arc : arcs) {
-      graphics::find_limits(limits, screen, &graphics_state->fast_arcs, arc.angles, arc.r, arc.r45);
+      graphics::find_limits(limits, screen, fast, arc.angles, arc.r, arc.r45);
       positions += limits.low + limits.high;
     }
     benchmark::DoNotOptimize(positions);
@@ -146,12 +153,12 @@ BENCHMARK(BM_LimitPositions)->Unit(benchmark::kMillisecond);
 // A fresh screen per picture, as the scene gets one per run.
 bool draw_least_work_picture(numeric::Numbers& numbers, numeric::ErrorSink& errors,
                              std::uint64_t* picture_checksum) {
-  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  const auto records = std::make_unique<ScreenRecords>();
   platform::HeadlessDisplay display;
-  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  graphics::Screen screen(records->state, records->arcs, numbers, display, errors);
   screen.set_screen_mode(12);
   const bool drawn = bench::draw_scene_least_work(screen);
-  if (picture_checksum != nullptr) *picture_checksum = checksum(graphics_state->frame_buffer);
+  if (picture_checksum != nullptr) *picture_checksum = checksum(records->state.frame_buffer);
   return drawn;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "graphics/arc_drawing.h"
 #include "graphics/arc_figure.h"
 #include "graphics/arc_walk.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 
 namespace arcdemo::graphics {
@@ -74,8 +76,9 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const std::int32_t r = numbers.single_to_int16(radius);
   // The fast path's shortcuts hold only while the unit rounds to nearest with
   // the 64-bit significand; whatever it declines, the walk's way decides.
-  FastArcPath* const fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended()
-                                ? &state.fast_arcs
+  ArcDrawing& arcs = screen.arc_drawing();
+  FastArcPath* const fast = arcs.arc_path() == ArcPath::fast && numbers.rounds_to_nearest_extended()
+                                ? &arcs.fast_path()
                                 : nullptr;
   const std::int32_t r45 =
       fast != nullptr ? octant_length(r) : octant_length_in_working_precision(numbers, r);

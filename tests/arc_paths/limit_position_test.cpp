@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "tests/arc_paths/two_screens.h"
 #include "tests/support/screen_fixture.h"
@@ -35,7 +36,7 @@ class LimitInDouble : public ScreenFixture {
  protected:
   // The answer in double precision, or nullopt when declined.
   std::optional<LimitPosition> in_double(Single angle, std::int32_t r) {
-    const auto attempt = state->fast_arcs.limit_in_double(angle, r, graphics::octant_length(r),
+    const auto attempt = arcs.fast_path().limit_in_double(angle, r, graphics::octant_length(r),
                                                           state->arcs.sines_and_cosines);
     if (!attempt.decided) return std::nullopt;
     return attempt.limit;
