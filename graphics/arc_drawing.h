@@ -36,7 +36,7 @@ class ArcDrawing {
   // in the record rather than in a block of their own: a block that size is
   // handed back to the system when freed, so a loop of runs would fault it
   // in afresh every run.
-  static constexpr std::size_t fast_path_bytes = 228 * 1024;
+  static constexpr std::size_t fast_path_bytes = 232 * 1024;
 
   ArcPath path_ = ArcPath::fast;
   FastArcPath* fast_path_;  // made in fast_path_room_
