@@ -1,8 +1,8 @@
-// The whole scene, headless, on the walk and on the fast path, and two
-// bounds for the fast path: a loop that only computes the limit positions of
-// the scene's 75,360 arcs (150,720 limits) the way the fast path does, and
-// the scene's picture drawn with the least work around those limits
-// (scene_least_work.h). The ratios of the best times print after the table.
+// The whole scene, headless, on the walk and on the fast path (on the x87 and
+// on the software engine), and two bounds for the fast path: a loop that only computes the limit
+// positions of the scene's 75,360 arcs (150,720 limits) the way the fast path does, and the scene's
+// picture drawn with the least work around those limits (scene_least_work.h). The ratios of the
+// best times print after the table.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
+#include "numeric/soft_engine.h"
 #include "platform/headless_display.h"
 #include "platform/memory_host.h"
 #include "platform/scripted_keyboard.h"
@@ -46,8 +47,10 @@ std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::Ar
   return program;
 }
 
-void BM_Scene(benchmark::State& state, graphics::ArcPath path) {
-  const auto engine = numeric::make_hardware_engine();
+// On the x87 unless software is asked for: the fast path leaves the unit
+// the scene's few working-precision steps, so the two should cost alike.
+void BM_Scene(benchmark::State& state, graphics::ArcPath path, bool software) {
+  const auto engine = software ? numeric::make_software_engine() : numeric::make_hardware_engine();
   if (checksum(run_scene_on(*engine, path)->graphics().frame_buffer) != scene_checksum) {
     state.SkipWithError("the scene's picture differs");
     return;
@@ -58,8 +61,10 @@ void BM_Scene(benchmark::State& state, graphics::ArcPath path) {
   state.counters["arcs/s"] =
       benchmark::Counter(arcs_per_scene, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(BM_Scene, walk, graphics::ArcPath::walk)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Scene, fast, graphics::ArcPath::fast)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, walk, graphics::ArcPath::walk, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, fast, graphics::ArcPath::fast, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, fast_software, graphics::ArcPath::fast, true)
+    ->Unit(benchmark::kMillisecond);
 
 // What decides an arc's limits: its radius and its two angles.
 struct SceneArc {
@@ -206,7 +211,9 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ratio(out, "BM_SceneLeastWork", "BM_LimitPositions", "least work / limit positions alone",
           "what the picture itself costs");
     ratio(out, "BM_Scene/fast", "BM_SceneLeastWork", "fast path / least work",
-          "what the calls add");
+          "what the calls add; goal <= 1.5");
+    ratio(out, "BM_Scene/fast_software", "BM_Scene/fast", "fast path, software / x87",
+          "the engines alike");
   }
 
  private:

@@ -25,6 +25,7 @@ RATIOS = [
     ("BM_Scene/fast", "BM_LimitPositions", "fast path / limit positions alone"),
     ("BM_SceneLeastWork", "BM_LimitPositions", "least work / limit positions alone"),
     ("BM_Scene/fast", "BM_SceneLeastWork", "fast path / least work"),
+    ("BM_Scene/fast_software", "BM_Scene/fast", "fast path, software / x87 engine"),
 ]
 
 
