@@ -1,8 +1,8 @@
-// The whole scene, headless, on the walk and on the fast path, and two
-// bounds for the fast path: a loop that only computes the limit positions of
-// the scene's 75,360 arcs (150,720 limits) the way the fast path does, and
-// the scene's picture drawn with the least work around those limits
-// (scene_least_work.h). The ratios of the best times print after the table.
+// The whole scene, headless, on the walk and on the fast path (on the x87 and
+// on the software engine), and two bounds for the fast path: a loop that only computes the limit
+// positions of the scene's 75,360 arcs (150,720 limits) the way the fast path does, and the scene's
+// picture drawn with the least work around those limits (scene_least_work.h). The ratios of the
+// best times print after the table.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bench/scene_least_work.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
+#include "numeric/soft_engine.h"
 #include "platform/in_memory/headless_display.h"
 #include "platform/in_memory/memory_host.h"
 #include "platform/in_memory/scripted_keyboard.h"
@@ -40,13 +42,15 @@ std::unique_ptr<run::Program> run_scene_on(numeric::Engine& engine, graphics::Ar
   platform::MemoryHost host;
   auto program = std::make_unique<run::Program>(
       run::ProgramServices{{&engine, nullptr}, display, keyboard, host.services(), nullptr});
-  program->set_arc_path(path);
+  program->arc_drawing().set_arc_path(path);
   program->start_program();
   return program;
 }
 
-void BM_Scene(benchmark::State& state, graphics::ArcPath path) {
-  const auto engine = numeric::make_hardware_engine();
+// On the x87 unless software is asked for: the fast path leaves the unit
+// the scene's few working-precision steps, so the two should cost alike.
+void BM_Scene(benchmark::State& state, graphics::ArcPath path, bool software) {
+  const auto engine = software ? numeric::make_software_engine() : numeric::make_hardware_engine();
   if (checksum(run_scene_on(*engine, path)->graphics().frame_buffer) != scene_checksum) {
     state.SkipWithError("the scene's picture differs");
     return;
@@ -57,8 +61,10 @@ void BM_Scene(benchmark::State& state, graphics::ArcPath path) {
   state.counters["arcs/s"] =
       benchmark::Counter(arcs_per_scene, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(BM_Scene, walk, graphics::ArcPath::walk)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Scene, fast, graphics::ArcPath::fast)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, walk, graphics::ArcPath::walk, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, fast, graphics::ArcPath::fast, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scene, fast_software, graphics::ArcPath::fast, true)
+    ->Unit(benchmark::kMillisecond);
 
 // What decides an arc's limits: its radius and its two angles.
 struct SceneArc {
@@ -100,6 +106,12 @@ class AbortingErrorSink final : public numeric::ErrorSink {
   }
 };
 
+// A screen's records in one block, as a run holds them.
+struct ScreenRecords {
+  graphics::GraphicsState state;
+  graphics::ArcDrawing arcs;
+};
+
 bool same_limits(const graphics::ArcLimits& a, const graphics::ArcLimits& b) {
   return a.low == b.low && a.high == b.high && a.wrapping == b.wrapping &&
          a.line_wanted_low == b.line_wanted_low && a.line_wanted_high == b.line_wanted_high;
@@ -111,9 +123,10 @@ void BM_LimitPositions(benchmark::State& state) {
   AbortingErrorSink errors;
   numeric::Numbers numbers(*engine, errors);
   numbers.reset_arithmetic();
-  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  const auto records = std::make_unique<ScreenRecords>();
   platform::HeadlessDisplay display;
-  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  graphics::Screen screen(records->state, records->arcs, numbers, display, errors);
+  graphics::FastArcPath* const fast = &records->arcs.fast_path();
   if (arcs.size() != arcs_per_scene) {
     state.SkipWithError("not the scene's arcs");
     return;
@@ -121,8 +134,7 @@ void BM_LimitPositions(benchmark::State& state) {
   for (const SceneArc& arc : arcs) {
     graphics::ArcLimits in_double;
     graphics::ArcLimits in_working_precision;
-    graphics::find_limits(in_double, screen, &graphics_state->fast_arcs, arc.angles, arc.r,
-                          arc.r45);
+    graphics::find_limits(in_double, screen, fast, arc.angles, arc.r, arc.r45);
     graphics::find_limits(in_working_precision, screen, nullptr, arc.angles, arc.r, arc.r45);
     if (!same_limits(in_double, in_working_precision)) {
       state.SkipWithError("a limit in double differs from the working precision");
@@ -133,7 +145,7 @@ void BM_LimitPositions(benchmark::State& state) {
     unsigned positions = 0;
     graphics::ArcLimits limits;
     for (const SceneArc& arc : arcs) {
-      graphics::find_limits(limits, screen, &graphics_state->fast_arcs, arc.angles, arc.r, arc.r45);
+      graphics::find_limits(limits, screen, fast, arc.angles, arc.r, arc.r45);
       positions += limits.low + limits.high;
     }
     benchmark::DoNotOptimize(positions);
@@ -146,12 +158,12 @@ BENCHMARK(BM_LimitPositions)->Unit(benchmark::kMillisecond);
 // A fresh screen per picture, as the scene gets one per run.
 bool draw_least_work_picture(numeric::Numbers& numbers, numeric::ErrorSink& errors,
                              std::uint64_t* picture_checksum) {
-  auto graphics_state = std::make_unique<graphics::GraphicsState>();
+  const auto records = std::make_unique<ScreenRecords>();
   platform::HeadlessDisplay display;
-  graphics::Screen screen(*graphics_state, numbers, display, errors);
+  graphics::Screen screen(records->state, records->arcs, numbers, display, errors);
   screen.set_screen_mode(12);
   const bool drawn = bench::draw_scene_least_work(screen);
-  if (picture_checksum != nullptr) *picture_checksum = checksum(graphics_state->frame_buffer);
+  if (picture_checksum != nullptr) *picture_checksum = checksum(records->state.frame_buffer);
   return drawn;
 }
 
@@ -199,7 +211,9 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ratio(out, "BM_SceneLeastWork", "BM_LimitPositions", "least work / limit positions alone",
           "what the picture itself costs");
     ratio(out, "BM_Scene/fast", "BM_SceneLeastWork", "fast path / least work",
-          "what the calls add");
+          "what the calls add; goal <= 1.5");
+    ratio(out, "BM_Scene/fast_software", "BM_Scene/fast", "fast path, software / x87",
+          "the engines alike");
   }
 
  private:

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "graphics/fast_arc_path.h"
+#include "graphics/arc_drawing.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "graphics/octant_mirrors.h"
 #include "numeric/random.h"
@@ -75,6 +76,7 @@ bool draw_scene_least_work(graphics::Screen& screen) {
   constexpr Single step = single_from_bits(0x3C23D70A);   // 0.01
   constexpr Single limit = single_from_bits(0x40C8F5C3);  // 6.28
   graphics::GraphicsState& state = screen.state();
+  graphics::FastArcPath& fast = screen.arc_drawing().fast_path();
   graphics::ColourIndex* const pixels = state.frame_buffer.pixels.data();
   Generator generator;
   for (int dot = 0; dot < 100; ++dot) {
@@ -94,9 +96,9 @@ bool draw_scene_least_work(graphics::Screen& screen) {
       const std::int32_t r45 = graphics::octant_length(r);
       const Single end = angle + step;
       graphics::ArcLimits limits;
-      graphics::find_limits(limits, screen, &state.fast_arcs, {angle, end, {}}, r, r45);
+      graphics::find_limits(limits, screen, &fast, {angle, end, {}}, r, r45);
       if (limits.wrapping || limits.line_wanted_low || limits.line_wanted_high) return false;
-      const graphics::FastArcPath::KeptOctant kept = state.fast_arcs.octant_of(r);
+      const graphics::KeptOctant kept = fast.octant_of(r);
       if (kept.ys == nullptr) return false;
       const Arc arc{pixels, xc, yc, r45, kept.last_x, kept.ys, limits.low, limits.high};
       arc.draw(std::make_integer_sequence<int, 8>{});

@@ -35,6 +35,7 @@
 
 #include "fuzz/check.h"
 #include "graphics/arc.h"
+#include "graphics/arc_drawing.h"
 #include "numeric/hardware_engine.h"
 #include "platform/in_memory/headless_display.h"
 
@@ -195,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ThrowingErrorSink errors;
   static numeric::Numbers numbers{*engine, errors};
   static platform::HeadlessDisplay display;
+  static graphics::ArcDrawing arcs;
   static const auto guarded = [] {
     auto fresh = std::make_unique<GuardedState>();
     fresh->before.fill(guard_before);
@@ -204,14 +206,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   graphics::GraphicsState& state = guarded->state;
   graphics::FrameBuffer& frame = state.frame_buffer;
   static const graphics::ClipWindow screen_clip = [] {
-    graphics::Screen screen{guarded->state, numbers, display, errors};
+    graphics::Screen screen{guarded->state, arcs, numbers, display, errors};
     screen.set_screen_mode(12);
     guarded->state.frame_buffer.pixels.fill(blank);
     return guarded->state.clip_window;
   }();
 
   numbers.reset_arithmetic();
-  graphics::Screen screen{state, numbers, display, errors};
+  graphics::Screen screen{state, arcs, numbers, display, errors};
 
   Input input(data, size);
   for (int call = 0; call < calls_per_input && !input.empty(); ++call) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "graphics/arc_drawing.h"
 #include "graphics/arc_figure.h"
 #include "graphics/arc_walk.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 
 namespace arcdemo::graphics {
@@ -74,25 +76,26 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const std::int32_t r = numbers.single_to_int16(radius);
   // The fast path's shortcuts hold only while the unit rounds to nearest with
   // the 64-bit significand; whatever it declines, the walk's way decides.
-  FastArcPath* const fast = state.arcs.path == ArcPath::fast && numbers.rounds_to_nearest_extended()
-                                ? &state.fast_arcs
+  ArcDrawing& arcs = screen.arc_drawing();
+  FastArcPath* const fast = arcs.arc_path() == ArcPath::fast && numbers.rounds_to_nearest_extended()
+                                ? &arcs.fast_path()
                                 : nullptr;
   const std::int32_t r45 =
       fast != nullptr ? octant_length(r) : octant_length_in_working_precision(numbers, r);
   const AxisScaling scaling = given_scaling ? *given_scaling : default_scaling(numbers, state);
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 
-  ArcFigure figure;
-  figure.xc = centre.x;
-  figure.yc = centre.y;
-  figure.r = r;
-  figure.r45 = r45;
-  figure.scaling = scaling;
+  const std::int32_t xc = centre.x;
+  const std::int32_t yc = centre.y;
   const std::int32_t rx = scaling.horizontal(r);
   const std::int32_t ry = scaling.vertical(r);
   const ClipWindow& clip = state.clip_window;
-  figure.direct = clip.x_min <= figure.xc - rx && figure.xc + rx <= clip.x_max &&
-                  clip.y_min <= figure.yc - ry && figure.yc + ry <= clip.y_max;
+  // All four tests at once, without a branch: they follow the random radius,
+  // and few of the scene's arcs lie wholly inside.
+  const bool direct = (clip.x_min <= xc - rx) & (xc + rx <= clip.x_max) & (clip.y_min <= yc - ry) &
+                      (yc + ry <= clip.y_max);
+  ArcFigure figure{
+      .xc = xc, .yc = yc, .r = r, .r45 = r45, .scaling = scaling, .direct = direct, .limits = {}};
   find_limits(figure.limits, screen, fast, options, r, r45);
 
   if (fast == nullptr || !fast->draw(screen, figure)) draw_arc_walk(screen, figure);

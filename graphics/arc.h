@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "graphics/limit_in_double.h"
 #include "graphics/screen.h"
 
 namespace arcdemo::graphics {
@@ -19,8 +18,7 @@ struct ArcOptions {
 
 // Draws in colour (-1: the foreground colour) around the centre; raises
 // errors 5 and 6 before anything is drawn. The screen's arc path chooses how
-// (graphics/arc_state.h, graphics/fast_arc_path.h); every path gives the
-// same pixels.
+// (graphics/arc_drawing.h); every path gives the same pixels.
 void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
               const ArcOptions& options = {});
 
@@ -34,10 +32,6 @@ constexpr std::int32_t octant_length(std::int32_t r) {
   constexpr std::int64_t inverse_sqrt2_times_2_24 = 0xB504F3;
   return static_cast<std::int32_t>((r * inverse_sqrt2_times_2_24 + (1 << 23)) >> 24);
 }
-
-// The perimeter position of an angle on a circle of radius r, in the working
-// precision; errors 5 and 6.
-LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45);
 
 // Which offsets the aspect squeezes, and by how much: f / 65536.
 struct AxisScaling {

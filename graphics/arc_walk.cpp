@@ -1,6 +1,7 @@
 #include "graphics/arc_walk.h"
 
 #include "graphics/octant_mirrors.h"
+#include "graphics/radius_line.h"
 
 namespace arcdemo::graphics {
 

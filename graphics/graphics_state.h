@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "graphics/arc_state.h"
-#include "graphics/fast_arc_path.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/mode.h"
 
@@ -28,6 +26,13 @@ struct ClipWindow {
   }
 };
 
+// What arc drawing counts over the run, on either path.
+struct ArcCounters {
+  // Sines and cosines of limit angles evaluated so far: at most two per call,
+  // and none for a whole figure.
+  std::uint64_t sines_and_cosines = 0;
+};
+
 struct GraphicsState {
   FrameBuffer frame_buffer;
   const ModeDescriptor* current_mode = nullptr;  // nullptr: the start-up text screen
@@ -42,9 +47,7 @@ struct GraphicsState {
   bool screen_used = false;
   // Pixel writes made so far, those that repeat a colour included.
   std::uint64_t pixel_writes = 0;
-  ArcState arcs;
-  // The fast arc path with its look-ups, kept for the run.
-  FastArcPath fast_arcs;
+  ArcCounters arcs;
 };
 
 }  // namespace arcdemo::graphics

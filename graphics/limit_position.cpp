@@ -12,16 +12,7 @@ namespace {
 using numeric::Extended;
 using numeric::Numbers;
 
-constexpr Single four_over_pi = numeric::single_from_bits(0x3FA2F983);  // 1.2732395
-
 }  // namespace
-
-// Sine and cosine come from the standard library in double precision, on
-// the angle's exact value.
-double ratio_for(std::int32_t m, double magnitude, std::uint64_t& evaluations) {
-  ++evaluations;
-  return (m & 2) != 0 ? std::fabs(std::cos(magnitude)) : std::fabs(std::sin(magnitude));
-}
 
 LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45) {
   return angle_to_position(screen, angle, r, r45, nullptr);
@@ -55,18 +46,6 @@ LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, st
       (m & 1) != 0 ? numbers.add(base_value, term) : numbers.subtract(base_value, term);
   result.position = static_cast<std::uint16_t>(numbers.to_int16(sum));
   return result;
-}
-
-AngleRatio angle_ratio_of(Single magnitude, std::uint64_t& evaluations) {
-  const auto theta = static_cast<double>(magnitude);
-  // Two Singles multiply exactly in double, as in the working precision.
-  const auto octant =
-      static_cast<std::int32_t>(std::trunc(theta * static_cast<double>(four_over_pi)));
-  AngleRatio angle;
-  angle.magnitude_bits = numeric::bits_of(magnitude);
-  angle.octant = octant;
-  angle.ratio = ratio_for(octant + 1, theta, evaluations);
-  return angle;
 }
 
 }  // namespace arcdemo::graphics

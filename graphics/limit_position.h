@@ -1,19 +1,23 @@
 #pragma once
 // The two limits of an arc as perimeter positions: each angle through the
-// fast path when one is given (fast_arc_path.h), else or when it declines
-// through the working precision (angle_to_position in arc.h). Either way an
+// fast path when one is given (fast_path/fast_arc_path.h), else or when it
+// declines through the working precision (angle_to_position). Either way an
 // angle's sine or cosine is evaluated at most once per call.
 
 #include <cstdint>
 
+#include "graphics/angle_ratio.h"
 #include "graphics/arc.h"
 #include "graphics/arc_figure.h"
-#include "graphics/fast_arc_path.h"
+#include "graphics/fast_path/fast_arc_path.h"
 
 namespace arcdemo::graphics {
 
-// angle_to_position, taking the angle's ratio from known when it is given
-// and fits the octant that the working precision finds.
+// The perimeter position of an angle on a circle of radius r, in the working
+// precision; errors 5 and 6.
+LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45);
+// The same, taking the angle's ratio from known when it is given and fits
+// the octant that the working precision finds.
 LimitPosition angle_to_position(Screen& screen, Single angle, std::int32_t r, std::int32_t r45,
                                 const AngleRatio* known);
 

@@ -1,6 +1,6 @@
-#include <cstdlib>
+#include "graphics/radius_line.h"
 
-#include "graphics/arc_figure.h"
+#include <cstdlib>
 
 namespace arcdemo::graphics {
 

@@ -13,6 +13,8 @@ namespace arcdemo::graphics {
 
 using numeric::Single;
 
+class ArcDrawing;  // graphics/arc_drawing.h
+
 struct ResolvedPoint {
   std::int16_t x = 0;
   std::int16_t y = 0;
@@ -21,12 +23,14 @@ struct ResolvedPoint {
 
 class Screen {
  public:
-  Screen(GraphicsState& state, numeric::Numbers& numbers, Display& display,
+  Screen(GraphicsState& state, ArcDrawing& arcs, numeric::Numbers& numbers, Display& display,
          numeric::ErrorSink& errors)
-      : state_(state), numbers_(numbers), display_(display), errors_(errors) {}
+      : state_(state), arcs_(arcs), numbers_(numbers), display_(display), errors_(errors) {}
 
   GraphicsState& state() { return state_; }
   const GraphicsState& state() const { return state_; }
+  // How draw_arc goes, and what its fast path keeps.
+  ArcDrawing& arc_drawing() { return arcs_; }
   numeric::Numbers& numbers() { return numbers_; }
   Display& display() { return display_; }
 
@@ -61,15 +65,13 @@ class Screen {
     ++state_.pixel_writes;
   }
 
-  // Which way draw_arc goes; the walk serves as the reference.
-  void set_arc_path(ArcPath path) { state_.arcs.path = path; }
-
   // Raises error 5 when no graphics mode is set.
   void require_graphics_mode();
   [[noreturn]] void raise_error(numeric::ErrorCode code) { errors_.raise_error(code); }
 
  private:
   GraphicsState& state_;
+  ArcDrawing& arcs_;
   numeric::Numbers& numbers_;
   Display& display_;
   numeric::ErrorSink& errors_;

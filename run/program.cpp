@@ -96,7 +96,7 @@ void Program::start_up() {
     run_time_.raise_error(error::floating_point_not_loaded);
   }
   run_time_.attach_arithmetic(*numbers_);
-  screen_.emplace(graphics_, *numbers_, services_.display, run_time_);
+  screen_.emplace(graphics_, arc_drawing_, *numbers_, services_.display, run_time_);
   state.coprocessor_type = state.software_arithmetic ? coprocessor::none : coprocessor::i387;
 
   host.signals.install_handlers();

@@ -8,6 +8,7 @@
 #include "console/host.h"
 #include "console/keyboard.h"
 #include "console/run_time.h"
+#include "graphics/arc_drawing.h"
 #include "graphics/display.h"
 #include "graphics/screen.h"
 #include "numeric/engine.h"
@@ -58,9 +59,9 @@ class Program {
   const console::ProgramEnd& end() const { return end_; }
 
   const graphics::GraphicsState& graphics() const { return graphics_; }
-  // Which path draws the arcs (the walk is the reference); chosen before
-  // start_program. Both give the same picture.
-  void set_arc_path(graphics::ArcPath path) { graphics_.arcs.path = path; }
+  // Which path draws the arcs, chosen before start_program
+  // (ArcDrawing::set_arc_path); every path gives the same picture.
+  graphics::ArcDrawing& arc_drawing() { return arc_drawing_; }
   const numeric::RandomState& random() const { return random_; }
   const console::RunTimeState& run_time_state() const { return run_time_state_; }
   const scene::SceneVariables& variables() const { return variables_; }
@@ -82,6 +83,7 @@ class Program {
   ProgramServices services_;
   console::RunTimeState run_time_state_;
   graphics::GraphicsState graphics_;
+  graphics::ArcDrawing arc_drawing_;
   numeric::RandomState random_;
   scene::SceneVariables variables_;
   console::RunTime run_time_;

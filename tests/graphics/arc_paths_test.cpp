@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "graphics/arc.h"
-#include "graphics/arc_direct.h"
 #include "graphics/arc_walk.h"
+#include "graphics/fast_path/fast_arc_path.h"
 #include "tests/graphics/two_screens.h"
 
 namespace arcdemo::tests {
@@ -207,7 +207,7 @@ TEST_F(ArcCalls, EvaluateAtMostOneSineOrCosinePerLimitAngle) {
   // That angle takes the working precision on the fast path too.
   std::uint64_t unused = 0;
   EXPECT_FALSE(
-      fast_state->fast_arcs.limit_in_double(at_the_16_bit_edge, 32767, 23170, unused).decided);
+      fast_arcs.fast_path().limit_in_double(at_the_16_bit_edge, 32767, 23170, unused).decided);
   Draws draws(12);
   for (int i = 0; i < 3000; ++i) {
     ArcCase c{250, 250, any_radius(draws), 4, {}};
@@ -228,7 +228,7 @@ class DirectFigures : public TwoScreens {
     clear_pictures();
     fast_state->drawing_colour = 9;
     walk_state->drawing_colour = 9;
-    ASSERT_TRUE(fast_state->fast_arcs.draw(fast, figure));
+    ASSERT_TRUE(fast_arcs.fast_path().draw(fast, figure));
     graphics::draw_arc_walk(walk, figure);
     const graphics::ArcLimits& l = figure.limits;
     ASSERT_EQ(differences(), "") << "centre (" << figure.xc << ", " << figure.yc << ") r "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/arc.h"
+#include "graphics/limit_position.h"
 #include "tests/support/screen_fixture.h"
 
 namespace arcdemo::tests {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "tests/graphics/two_screens.h"
 #include "tests/support/screen_fixture.h"
@@ -35,7 +36,7 @@ class LimitInDouble : public ScreenFixture {
  protected:
   // The answer in double precision, or nullopt when declined.
   std::optional<LimitPosition> in_double(Single angle, std::int32_t r) {
-    const auto attempt = state->fast_arcs.limit_in_double(angle, r, graphics::octant_length(r),
+    const auto attempt = arcs.fast_path().limit_in_double(angle, r, graphics::octant_length(r),
                                                           state->arcs.sines_and_cosines);
     if (!attempt.decided) return std::nullopt;
     return attempt.limit;
@@ -98,24 +99,54 @@ TEST(PositionInDouble, LeavesSumsNearAHalfToTheWorkingPrecision) {
   EXPECT_EQ(graphics::position_in_double(beyond_range, 32767, 23170), std::nullopt);
 }
 
+// Each angle of the sequence, asked in order, against its ratio worked out
+// afresh.
+void expect_right_answers(graphics::AngleRatioCache& cache, const std::vector<Single>& angles) {
+  std::uint64_t evaluations = 0;
+  for (const Single angle : angles) {
+    const AngleRatio& cached = cache.get(
+        numeric::bits_of(angle), [&] { return graphics::angle_ratio_of(angle, evaluations); });
+    const AngleRatio fresh = graphics::angle_ratio_of(angle, evaluations);
+    ASSERT_EQ(cached.magnitude_bits, fresh.magnitude_bits);
+    ASSERT_EQ(cached.octant, fresh.octant);
+    ASSERT_EQ(cached.ratio, fresh.ratio);
+  }
+}
+
 TEST(AngleRatioCache, ForgetsButNeverAnswersWrongly) {
   auto cache = std::make_unique<graphics::AngleRatioCache>();
   Draws draws(3);
-  std::uint64_t evaluations = 0;
   std::vector<Single> angles;
   // Four times the capacity, so entries are replaced.
   for (std::size_t i = 0; i < 4 * graphics::AngleRatioCache::capacity; ++i) {
     angles.push_back(static_cast<Single>(draws.uniform() * two_pi));
   }
-  for (int round = 0; round < 2; ++round) {
-    for (const Single angle : angles) {
-      const AngleRatio& cached = cache->get(
-          numeric::bits_of(angle), [&] { return graphics::angle_ratio_of(angle, evaluations); });
-      const AngleRatio fresh = graphics::angle_ratio_of(angle, evaluations);
-      ASSERT_EQ(cached.magnitude_bits, fresh.magnitude_bits);
-      ASSERT_EQ(cached.octant, fresh.octant);
-      ASSERT_EQ(cached.ratio, fresh.ratio);
+  for (int round = 0; round < 2; ++round) expect_right_answers(*cache, angles);
+}
+
+// The order the scene asks in (each arc's start, the previous end, then its
+// end), where the last answer and its successor serve; then sweeps too long
+// for the table, so that the slots those point to hold other angles by the
+// time they are tried, and sweeps in the other direction.
+TEST(AngleRatioCache, SweepsAnswerRightlyThroughTheSuccessors) {
+  auto cache = std::make_unique<graphics::AngleRatioCache>();
+  const auto sweep = [](std::size_t count, Single step) {
+    std::vector<Single> angles;
+    Single angle = 0.0F;
+    for (std::size_t i = 0; i < count; ++i) {
+      angles.push_back(angle);
+      angle += step;
+      angles.push_back(angle);
     }
+    return angles;
+  };
+  const std::vector<Single> scene = sweep(629, single_from_bits(0x3C23D70A));  // steps of 0.01
+  const std::vector<Single> longer = sweep(3 * graphics::AngleRatioCache::capacity, 0x1p-10F);
+  for (int round = 0; round < 3; ++round) expect_right_answers(*cache, scene);
+  for (int round = 0; round < 2; ++round) {
+    expect_right_answers(*cache, longer);
+    expect_right_answers(*cache, std::vector<Single>(longer.rbegin(), longer.rend()));
+    expect_right_answers(*cache, scene);
   }
 }
 

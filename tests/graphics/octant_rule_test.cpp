@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graphics/arc.h"
-#include "graphics/arc_state.h"
 #include "graphics/arc_walk.h"
+#include "graphics/fast_path/octant_caches.h"
 #include "graphics/first_octant.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/arc_drawing.h"
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
@@ -43,7 +44,7 @@ class TwoScreens : public ::testing::Test {
     numbers.reset_arithmetic();
     fast.set_screen_mode(12);
     walk.set_screen_mode(12);
-    walk.set_arc_path(graphics::ArcPath::walk);
+    walk_arcs.set_arc_path(graphics::ArcPath::walk);
   }
 
   void clear_pictures() {
@@ -77,10 +78,12 @@ class TwoScreens : public ::testing::Test {
   numeric::Numbers numbers{*engine, errors};
   std::unique_ptr<graphics::GraphicsState> fast_state = std::make_unique<graphics::GraphicsState>();
   std::unique_ptr<graphics::GraphicsState> walk_state = std::make_unique<graphics::GraphicsState>();
+  graphics::ArcDrawing fast_arcs;
+  graphics::ArcDrawing walk_arcs;
   platform::HeadlessDisplay fast_display;
   platform::HeadlessDisplay walk_display;
-  graphics::Screen fast{*fast_state, numbers, fast_display, errors};
-  graphics::Screen walk{*walk_state, numbers, walk_display, errors};
+  graphics::Screen fast{*fast_state, fast_arcs, numbers, fast_display, errors};
+  graphics::Screen walk{*walk_state, walk_arcs, numbers, walk_display, errors};
 };
 
 }  // namespace arcdemo::tests

@@ -18,7 +18,7 @@ struct Picture {
 
 Picture scene_on(graphics::ArcPath path) {
   ProgramRun run;
-  run.program->set_arc_path(path);
+  run.program->arc_drawing().set_arc_path(path);
   Picture picture;
   run.keyboard.on_poll([&](int poll) {
     const graphics::FrameBuffer& frame = run.program->graphics().frame_buffer;

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "graphics/arc_drawing.h"
 #include "graphics/screen.h"
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
@@ -42,8 +43,9 @@ class ScreenFixture : public ::testing::Test {
   ThrowingErrorSink errors;
   numeric::Numbers numbers{*engine, errors};
   std::unique_ptr<graphics::GraphicsState> state = std::make_unique<graphics::GraphicsState>();
+  graphics::ArcDrawing arcs;
   platform::HeadlessDisplay display;
-  graphics::Screen screen{*state, numbers, display, errors};
+  graphics::Screen screen{*state, arcs, numbers, display, errors};
 };
 
 }  // namespace arcdemo::tests

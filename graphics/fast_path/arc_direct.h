@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/arc_figure.h"
+#include "graphics/fast_path/octant_caches.h"
 
 namespace arcdemo::graphics {
 
@@ -17,5 +18,9 @@ namespace arcdemo::graphics {
 inline bool direct_path_applies(const ArcFigure& figure) {
   return figure.limits.any && figure.scaling.axis == AxisScaling::Axis::none && figure.r45 <= 8191;
 }
+
+// Draws a figure that direct_path_applies accepts, its radius's first octant
+// as the fast path keeps it.
+void draw_direct(Screen& screen, const ArcFigure& figure, KeptOctant kept);
 
 }  // namespace arcdemo::graphics

@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "graphics/arc_state.h"
+#include "graphics/angle_ratio.h"
+#include "graphics/arc_figure.h"
+#include "graphics/fast_path/angle_ratio_cache.h"
+#include "graphics/fast_path/arc_direct.h"
+#include "graphics/fast_path/limit_in_double.h"
+#include "graphics/fast_path/octant_caches.h"
 #include "graphics/first_octant.h"
-#include "graphics/limit_in_double.h"
 
 namespace arcdemo::graphics {
-
-class Screen;
-struct ArcFigure;
 
 class FastArcPath {
  public:
@@ -48,14 +49,7 @@ class FastArcPath {
     return angle_ratios_.find(numeric::bits_of(magnitude));
   }
 
-  // Radius r's first octant: its last x, and its y for every x when they
-  // are kept (nullptr when the store is full or r lies beyond it). Two
-  // scalars rather than a FirstOctant, which would be put together on the
-  // stack and read back whole on every arc.
-  struct KeptOctant {
-    std::int32_t last_x;
-    const std::uint16_t* ys;
-  };
+  // Radius r's first octant, kept once worked out.
   KeptOctant octant_of(std::int32_t r) {
     const std::int32_t last_x = last_x_.get(r, FirstOctant::last_x_of);
     return {last_x, octant_ys_.get(r, last_x, [r, last_x](std::uint16_t* ys) {
@@ -63,9 +57,12 @@ class FastArcPath {
             })};
   }
 
-  // Draws the figure on the direct path (arc_direct.h), or declines it and
-  // draws nothing.
-  bool draw(Screen& screen, const ArcFigure& figure);
+  // Draws the figure on the direct path, or declines it and draws nothing.
+  bool draw(Screen& screen, const ArcFigure& figure) {
+    if (!direct_path_applies(figure)) return false;
+    draw_direct(screen, figure, octant_of(figure.r));
+    return true;
+  }
 
  private:
   AngleRatioCache angle_ratios_;

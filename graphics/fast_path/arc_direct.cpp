@@ -1,12 +1,12 @@
-#include "graphics/arc_direct.h"
+#include "graphics/fast_path/arc_direct.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "graphics/fast_arc_path.h"
 #include "graphics/first_octant.h"
 #include "graphics/midpoint_step.h"
 #include "graphics/octant_mirrors.h"
+#include "graphics/radius_line.h"
 
 namespace arcdemo::graphics {
 
@@ -33,7 +33,7 @@ struct PixelTarget {
 // form one run of x.
 class DirectArc {
  public:
-  DirectArc(Screen& screen, const ArcFigure& figure, const FastArcPath::KeptOctant& kept)
+  DirectArc(Screen& screen, const ArcFigure& figure, KeptOctant kept)
       : screen_(screen), figure_(figure), octant_(figure.r, kept.last_x), ys_(kept.ys) {}
 
   void run() {
@@ -170,10 +170,8 @@ class DirectArc {
 
 }  // namespace
 
-bool FastArcPath::draw(Screen& screen, const ArcFigure& figure) {
-  if (!direct_path_applies(figure)) return false;
-  DirectArc(screen, figure, octant_of(figure.r)).run();
-  return true;
+void draw_direct(Screen& screen, const ArcFigure& figure, KeptOctant kept) {
+  DirectArc(screen, figure, kept).run();
 }
 
 }  // namespace arcdemo::graphics
