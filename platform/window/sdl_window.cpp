@@ -15,7 +15,6 @@
 
 #include <time.h>
 
-#include "platform/key_buffer.h"
 #include "platform/presentation/draw_pacer.h"
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
