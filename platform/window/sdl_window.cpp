@@ -15,6 +15,7 @@
 
 #include <time.h>
 
+#include "platform/key_buffer.h"
 #include "platform/presentation/draw_pacer.h"
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
@@ -383,6 +384,9 @@ void SdlWindow::State::pace(Clock::time_point now) {
     } else {
       std::this_thread::sleep_until(until);
     }
+    // A key typed in the window meanwhile counts at once, not at the next
+    // refresh, which a slow display puts off.
+    pump_events();
   }
 }
 
