@@ -279,9 +279,12 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(harness.wait(process), status)
         ended = time.monotonic()
         # The sweeps before the key's are drawn at their pace; from the key
-        # on, the rest of its sweep is drawn without pauses and the poll
-        # after it ends the run. A further sweep would take SWEEP_S.
-        self.assertGreater(ended - self.started, self.DOTS_S + (sweep - 1) * self.SWEEP_S - 0.05)
+        # on (from the start, for a key typed before it), the rest of its
+        # sweep is drawn without pauses and the poll after it ends the run.
+        # A further sweep would take SWEEP_S.
+        if self.key_at > self.started:
+            self.assertGreater(ended - self.started,
+                               self.DOTS_S + (sweep - 1) * self.SWEEP_S - 0.05)
         self.assertLess(ended - self.key_at, LATE_S)
         self.assertEqual(self.terminal.settings(), self.before, "terminal settings changed")
 
