@@ -10,6 +10,7 @@
 #include "platform/display_loss.h"
 #include "platform/presentation/environment_settings.h"
 #include "platform/merged_keyboard.h"
+#include "platform/pacing_watch.h"
 #include "platform/posix/posix_host.h"
 #include "platform/window/sdl_window.h"
 #include "platform/posix/signals.h"
@@ -31,6 +32,8 @@ int main() {
   platform::WindowWait window_wait(window);
   host.streams.look_after_while_waiting(&window_wait);
   const std::unique_ptr<console::Keyboard> terminal_keys = platform::standard_input_keyboard();
+  platform::TerminalPacingWatch pacing_watch(terminal_keys.get());
+  window.set_pacing_watch(&pacing_watch);
   // A prompt gives up its wait on a termination request, and in the
   // background, where the terminal's keys cannot be read.
   platform::MergedKeyboard keyboard(window, terminal_keys.get(), [] {

@@ -4,6 +4,7 @@
 // screen and its status until the user asks for another run.
 
 #include <memory>
+#include <string>
 
 #include "numeric/soft_engine.h"
 #include "platform/web/canvas_display.h"
@@ -22,7 +23,13 @@ namespace web = platform::web;
 
 int run_once() {
   web::PageSettings settings = web::page_settings(web::query_string());
-  for (const auto& line : settings.warnings) web::warn(line);
+  std::string notice;
+  for (const auto& line : settings.warnings) {
+    web::warn(line);
+    notice += (notice.empty() ? "" : "\n") + line;
+  }
+  web::show_notice(notice);
+  web::show_pace(settings.window.sweep_ms);
   web::set_largest_scale(settings.window.scale.value_or(0));
 
   web::CanvasDisplay display(settings.window.sweep_ms, scene::arcs_per_sweep);
@@ -38,7 +45,7 @@ int run_once() {
   const int status = program->start_program();
   web::set_run_on(false);
   web::show_text(web::text_screen_rows(host.streams.output(), status));
-  web::show_end(status, keyboard.polls());
+  web::show_end(status, keyboard.polls(), keyboard.key_taken());
   return status;
 }
 

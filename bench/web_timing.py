@@ -31,7 +31,7 @@ def page_times(page_dir):
     sweep_1, end = [], []
     with serve(page_dir) as base, browser(800, 600) as driver:
         for _ in range(RUNS):
-            driver.get(base + "/index.html")
+            driver.get(base + "/index.html?sweep_ms=0")
             wait_for_state(driver, "ended", timeout=120)
             marks = driver.execute_script(
                 "return ['arcdemo-sweep-1', 'arcdemo-end'].map("

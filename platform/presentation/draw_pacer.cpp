@@ -7,7 +7,7 @@ DrawPacer::DrawPacer(int sweep_ms, int operations_per_sweep)
       operations_per_sweep_(operations_per_sweep > 0 ? operations_per_sweep : 0) {}
 
 std::optional<DrawPacer::Clock::time_point> DrawPacer::after_operation(Clock::time_point now) {
-  if (!active()) return std::nullopt;
+  if (!active() || cut_short_) return std::nullopt;
   if (!schedule_start_) {
     schedule_start_ = now;
     operations_since_start_ = 0;
@@ -27,6 +27,12 @@ std::optional<DrawPacer::Clock::time_point> DrawPacer::after_operation(Clock::ti
   }
   if (due - now < shortest_wait) return std::nullopt;
   return due;
+}
+
+void DrawPacer::sweep_polled() {
+  if (!cut_short_) return;
+  cut_short_ = false;
+  schedule_start_.reset();
 }
 
 }  // namespace arcdemo::platform

@@ -29,14 +29,24 @@ class DrawPacer {
   std::int64_t operations_per_sweep() const { return operations_per_sweep_; }
 
   // Records one drawing operation finished at `now`. Returns the moment to
-  // wait for before the next one, or none when no wait is due yet.
+  // wait for before the next one, or none when no wait is due yet (nor
+  // while the pacing is cut short).
   std::optional<Clock::time_point> after_operation(Clock::time_point now);
+
+  // A key is waiting, or the run is asked to end: the rest of the sweep is
+  // drawn without waits, so the poll after it comes at once.
+  void cut_short() { cut_short_ = true; }
+  bool is_cut_short() const { return cut_short_; }
+  // At the poll after the sweep: should the run go on, its next operation
+  // starts the schedule afresh rather than waiting out the time skipped.
+  void sweep_polled();
 
  private:
   std::int64_t sweep_ns_ = 0;
   std::int64_t operations_per_sweep_ = 0;
   std::optional<Clock::time_point> schedule_start_;
   std::int64_t operations_since_start_ = 0;
+  bool cut_short_ = false;
 };
 
 }  // namespace arcdemo::platform

@@ -50,7 +50,8 @@ std::string shown_value(std::string_view value) {
   return shown;
 }
 
-std::string ignored(std::string_view name, std::string_view value, std::string_view expected) {
+std::string ignored_value(std::string_view name, std::string_view value,
+                          std::string_view expected) {
   std::string line = "arcdemo: ignoring ";
   line.append(name).append("=\"").append(shown_value(value)).append("\"");
   if (value.size() > shown_value_bytes) {
@@ -79,8 +80,14 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup) {
+ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup,
+                                           const SettingName& shown_name) {
   ParsedWindowSettings parsed;
+  const auto ignored = [&](std::string_view variable, std::string_view value,
+                           std::string_view expected) {
+    return ignored_value(shown_name ? shown_name(variable) : std::string(variable), value,
+                         expected);
+  };
 
   if (const auto text = lookup(scale_variable); text && !text->empty()) {
     const auto scale = parse_whole_number(*text);
@@ -102,10 +109,13 @@ ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup) {
   }
 
   if (const auto text = lookup(sweep_variable); text && !text->empty()) {
-    if (const auto sweep_ms = parse_whole_number(*text)) {
+    const auto sweep_ms = parse_whole_number(*text);
+    if (sweep_ms && *sweep_ms <= longest_sweep_ms) {
       parsed.settings.sweep_ms = *sweep_ms;
     } else {
-      parsed.warnings.push_back(ignored(sweep_variable, *text, "a number of milliseconds"));
+      const std::string expected =
+          "a number of milliseconds from 0 to " + std::to_string(longest_sweep_ms);
+      parsed.warnings.push_back(ignored(sweep_variable, *text, expected));
     }
   }
 

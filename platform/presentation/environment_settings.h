@@ -4,6 +4,7 @@
 //   ARCDEMO_SCALE=K        the window starts at K times 640x480 (K = 1..8)
 //   ARCDEMO_FULLSCREEN=1   the picture fills the desktop
 //   ARCDEMO_SWEEP_MS=N     each sweep of arcs takes at least N milliseconds
+//                          (0 to a minute; unset or 0: as fast as it goes)
 // A value that cannot be used is ignored with a one-line warning.
 
 #include <functional>
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace arcdemo::platform {
+
+// The longest sweep that may be asked for. A longer one would leave the
+// picture standing still for longer than anyone watches.
+constexpr int longest_sweep_ms = 60'000;
 
 struct WindowSettings {
   std::optional<int> scale;  // none: chosen from the desktop's size
@@ -33,7 +38,11 @@ struct ParsedWindowSettings {
   std::vector<std::string> warnings;  // one line each, without a line end
 };
 
-ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup);
+// The name a warning gives a variable: the page names its query parameter.
+using SettingName = std::function<std::string(std::string_view variable)>;
+
+ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup,
+                                           const SettingName& shown_name = {});
 
 // Reads the process environment; each warning goes to `warnings` as a line.
 WindowSettings window_settings_from_environment(std::ostream& warnings);

@@ -45,10 +45,16 @@ void CanvasDisplay::load_palette(const graphics::Palette& palette, graphics::Col
 void CanvasDisplay::pixels_written() {
   const auto due = pacer_.after_operation(DrawPacer::Clock::now());
   if (!due) return;
+  if (key_waiting()) {
+    pacer_.cut_short();
+    return;
+  }
   const auto now = DrawPacer::Clock::now();
   if (now - last_copy_ >= copy_interval) copy_to_canvas();
+  // The page ends the wait early when a key comes.
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - DrawPacer::Clock::now());
   web::give_turn(wait.count() > 0 ? wait : std::chrono::milliseconds(0));
+  if (key_waiting()) pacer_.cut_short();
 }
 
 void CanvasDisplay::show_now() { copy_to_canvas(); }

@@ -22,6 +22,8 @@ EM_JS(char*, js_query_string, (), {
   return bytes;
 })
 EM_JS(void, js_warn, (const char* line), { console.warn(UTF8ToString(line)); })
+EM_JS(void, js_show_notice, (const char* lines), { arcdemoPage.showNotice(UTF8ToString(lines)); })
+EM_JS(void, js_show_pace, (int sweep_ms), { arcdemoPage.showPace(sweep_ms); })
 // Writes the event's code and key into the two buffers and returns its
 // modifiers as bits (shift 1, ctrl 2, alt 4, AltGr 8, Caps Lock 16,
 // Num Lock 32), or -1 when no event is waiting.
@@ -35,13 +37,17 @@ EM_JS(int, js_next_key_event, (char* code, int code_size, char* key, int key_siz
 })
 EM_JS(void, js_set_run_on, (int on), { arcdemoPage.setRunOn(on !== 0); })
 EM_JS(void, js_show_polls, (int polls), { arcdemoPage.showPolls(polls); })
-EM_JS(void, js_show_end, (int status, int sweeps), { arcdemoPage.showEnd(status, sweeps); })
+EM_JS(void, js_show_end, (int status, int sweeps, int by_key), {
+  arcdemoPage.showEnd(status, sweeps, by_key !== 0);
+})
 // The program's stack is unwound while the browser has its turn (asyncify);
 // the page resumes it. Listed in the link's ASYNCIFY_IMPORTS.
 EM_JS(void, js_give_turn, (int milliseconds), {
   Asyncify.handleSleep(function (resume) { arcdemoPage.giveTurn(milliseconds, resume); });
 })
-EM_JS(int, js_new_run_asked, (), { return arcdemoPage.takeNewRunRequest() ? 1 : 0; })
+EM_JS(void, js_wait_for_new_run, (), {
+  Asyncify.handleSleep(function (resume) { arcdemoPage.waitForNewRun(resume); });
+})
 // clang-format on
 
 namespace arcdemo::platform::web {
@@ -60,6 +66,8 @@ std::string query_string() {
 }
 
 void warn(const std::string& line) { js_warn(line.c_str()); }
+void show_notice(const std::string& lines) { js_show_notice(lines.c_str()); }
+void show_pace(int sweep_ms) { js_show_pace(sweep_ms); }
 
 std::optional<PageKeyEvent> next_key_event() {
   // Longer codes and keys than these do not exist ("NumpadMultiply",
@@ -87,10 +95,10 @@ void give_turn(std::chrono::milliseconds duration) {
 }
 
 void show_polls(int polls) { js_show_polls(polls); }
-void show_end(int status, int sweeps) { js_show_end(status, sweeps); }
-
-void wait_for_new_run() {
-  while (js_new_run_asked() == 0) js_give_turn(20);
+void show_end(int status, int sweeps, bool stopped_by_key) {
+  js_show_end(status, sweeps, stopped_by_key ? 1 : 0);
 }
+
+void wait_for_new_run() { js_wait_for_new_run(); }
 
 }  // namespace arcdemo::platform::web

@@ -27,6 +27,12 @@ void set_largest_scale(int scale);
 std::string query_string();
 // A message for the developer's console (the browser's warnings).
 void warn(const std::string& line);
+// Lines for the visitor, shown beside the screen (a query value the page
+// could not use); empty: none.
+void show_notice(const std::string& lines);
+// The pace of the run about to start, in ms a sweep (0: full speed), for the
+// page's pace control.
+void show_pace(int sweep_ms);
 
 // A key event that the page took since the last call, or none. Only events
 // taken while a run is on reach the program.
@@ -51,10 +57,11 @@ void give_turn(std::chrono::milliseconds duration = std::chrono::milliseconds(0)
 
 // The number of key polls so far in this run (one after each sweep).
 void show_polls(int polls);
-// The run has ended with `status` after `sweeps` key polls; the page shows
-// its end.
-void show_end(int status, int sweeps);
-// Waits, giving the browser its turns, until the user asks for a new run.
+// The run has ended with `status` after `sweeps` key polls, stopped by a key
+// at the last of them or not; the page shows its end.
+void show_end(int status, int sweeps, bool stopped_by_key);
+// Waits until the user asks for a new run. Meanwhile the program sleeps: no
+// timer wakes the page.
 void wait_for_new_run();
 
 }  // namespace arcdemo::platform::web

@@ -4,15 +4,26 @@
 
 namespace arcdemo::platform::web {
 
+PageKeyboard::PageKeyboard(CanvasDisplay& display) : display_(&display) {
+  display.watch_keys([this] {
+    take_page_events();
+    return !buffer_.empty();
+  });
+}
+
 bool PageKeyboard::key_waiting() {
   ++polls_;
   show_polls(polls_);
+  display_->sweep_polled();
   display_->give_turn();
   take_page_events();
   return !buffer_.empty();
 }
 
-console::KeyPress PageKeyboard::take_key() { return buffer_.pop(); }
+console::KeyPress PageKeyboard::take_key() {
+  key_taken_ = true;
+  return buffer_.pop();
+}
 
 void PageKeyboard::discard_waiting() {
   take_page_events();

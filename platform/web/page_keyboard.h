@@ -14,7 +14,8 @@ namespace arcdemo::platform::web {
 
 class PageKeyboard final : public console::Keyboard {
  public:
-  explicit PageKeyboard(CanvasDisplay& display) : display_(&display) {}
+  // Watches the display's paced waits for keys.
+  explicit PageKeyboard(CanvasDisplay& display);
 
   bool enhanced() const override { return true; }
   bool key_waiting() override;
@@ -23,6 +24,8 @@ class PageKeyboard final : public console::Keyboard {
   console::KeyPress wait_key() override;
 
   int polls() const { return polls_; }
+  // Whether a poll took a key: the run was stopped by it.
+  bool key_taken() const { return key_taken_; }
 
  private:
   void take_page_events();
@@ -30,6 +33,7 @@ class PageKeyboard final : public console::Keyboard {
   CanvasDisplay* display_;
   KeyBuffer buffer_;
   int polls_ = 0;
+  bool key_taken_ = false;
 };
 
 }  // namespace arcdemo::platform::web

@@ -37,6 +37,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> parameter
     {"ARCDEMO_SCALE", "scale"},
     {"ARCDEMO_SWEEP_MS", "sweep_ms"},
 }};
+constexpr std::size_t sweep_parameter = 1;
 
 }  // namespace
 
@@ -62,16 +63,33 @@ PageSettings page_settings(std::string_view query) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     values[i] = query_value(query, parameter_of_variable[i].second);
   }
-  ParsedWindowSettings parsed =
-      parse_window_settings([&](std::string_view variable) -> std::optional<std::string_view> {
+  ParsedWindowSettings parsed = parse_window_settings(
+      [&](std::string_view variable) -> std::optional<std::string_view> {
         for (std::size_t i = 0; i < values.size(); ++i) {
           if (parameter_of_variable[i].first == variable && values[i]) return *values[i];
         }
         return std::nullopt;
+      },
+      [](std::string_view variable) {
+        for (const auto& [environment_name, parameter] : parameter_of_variable) {
+          if (environment_name == variable) return std::string(parameter);
+        }
+        return std::string(variable);
       });
   page.window = parsed.settings;
   page.warnings = std::move(parsed.warnings);
-  if (const auto no87 = query_value(query, "NO87")) page.environment.push_back("NO87=" + *no87);
+  // Unset, empty or refused: the period pace. Only an explicit 0 runs flat out.
+  const std::optional<std::string>& sweep = values[sweep_parameter];
+  const bool sweep_refused =
+      sweep && !sweep->empty() &&
+      !parse_window_settings([&](std::string_view variable) -> std::optional<std::string_view> {
+         if (variable == parameter_of_variable[sweep_parameter].first) return *sweep;
+         return std::nullopt;
+       }).warnings.empty();
+  if (!sweep || sweep->empty() || sweep_refused) page.window.sweep_ms = period_sweep_ms;
+  if (const auto no87 = query_value(query, "NO87")) {
+    page.environment.push_back("NO87=" + no87->substr(0, no87->find('\0')));
+  }
   return page;
 }
 

@@ -69,13 +69,15 @@ class Screen {
   }
 
  private:
+  // The cursor moves on to the next row as soon as a character fills the
+  // last column, as the PC's text output does: a line of 80 characters and
+  // then CR LF leaves an empty row.
   void put(char32_t glyph) {
-    if (column_ == text_columns) {
+    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = glyph;
+    if (++column_ == text_columns) {
       column_ = 0;
       line_feed();
     }
-    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = glyph;
-    ++column_;
   }
 
   void line_feed() {

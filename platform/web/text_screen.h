@@ -3,7 +3,8 @@
 // what a program writes. Carriage return goes to the start of the row, line
 // feed to the next row, backspace one column back, bell shows nothing, tab
 // goes to the next multiple of 8 columns; every other byte is its code page
-// 437 character. A full last row scrolls the screen up. A pure function, so
+// 437 character; the cursor goes to the next row as soon as the last
+// column is written. A full last row scrolls the screen up. A pure function, so
 // the screen can be checked without a page.
 
 #include <optional>

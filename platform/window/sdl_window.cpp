@@ -121,6 +121,7 @@ struct SdlWindow::State {
   // the window's is copied from when its pixels have another size.
   SDL_Surface* drawing_surface(SDL_Surface* window_surface);
   void pace(Clock::time_point now);
+  bool pacing_cut_short();
 
   WindowSettings settings;
   bool video_started = false;
@@ -138,6 +139,7 @@ struct SdlWindow::State {
   Clock::time_point next_refresh{};
 
   DrawPacer pacer;
+  PacingWatch* pacing_watch = nullptr;
   KeyBuffer keys;
   KeyTranslator translator{keys};
   bool close_was_requested = false;
@@ -359,16 +361,32 @@ std::optional<SDL_Rect> SdlWindow::State::draw_window(bool whole) {
   return drawn;
 }
 
+bool SdlWindow::State::pacing_cut_short() {
+  if (!pacer.is_cut_short() &&
+      (!keys.empty() || (pacing_watch != nullptr && pacing_watch->cut_short()))) {
+    pacer.cut_short();
+  }
+  return pacer.is_cut_short();
+}
+
 void SdlWindow::State::pace(Clock::time_point now) {
   const auto wait_until = pacer.after_operation(now);
+  if (!wait_until) return;
   // A waiting key ends the run after this sweep: finish it without waiting.
-  if (!wait_until || !keys.empty()) return;
-  for (auto time = now; time < *wait_until && keys.empty(); time = Clock::now()) {
+  for (auto time = now; time < *wait_until && !pacing_cut_short(); time = Clock::now()) {
     if (refresh_due(time)) {
       refresh(time);
       continue;
     }
-    std::this_thread::sleep_until(std::min(*wait_until, next_refresh));
+    const auto until = std::min(*wait_until, next_refresh);
+    if (pacing_watch != nullptr) {
+      pacing_watch->sleep_until(until);
+    } else {
+      std::this_thread::sleep_until(until);
+    }
+    // A key typed in the window meanwhile counts at once, not at the next
+    // refresh, which a slow display puts off.
+    pump_events();
   }
 }
 
@@ -442,6 +460,8 @@ void SdlWindow::show_now() {
   if (s.window != nullptr) s.refresh(Clock::now());
 }
 
+void SdlWindow::set_pacing_watch(PacingWatch* watch) { state_->pacing_watch = watch; }
+
 void SdlWindow::forget_display() {
   State& s = *state_;
   SDL_FreeSurface(s.conversion_surface);  // memory alone: no call to the display
@@ -462,6 +482,7 @@ void SdlWindow::leave_mode() {
 
 bool SdlWindow::key_waiting() {
   State& s = *state_;
+  s.pacer.sweep_polled();
   s.pump_events();
   const auto now = Clock::now();
   if (s.window != nullptr && s.refresh_due(now)) s.refresh(now);

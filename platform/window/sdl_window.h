@@ -13,6 +13,7 @@
 // buffer, so the run ends in order at its next key poll; close_requested()
 // tells it apart from a typed Esc.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,17 @@
 #include "platform/presentation/environment_settings.h"
 
 namespace arcdemo::platform {
+
+// What besides the window's own keys cuts a paced sweep short: the
+// terminal's keys and a termination request (platform/pacing_watch.h).
+class PacingWatch {
+ public:
+  virtual ~PacingWatch() = default;
+  // Sleeps until `deadline`, or until a key or a request may have come.
+  virtual void sleep_until(std::chrono::steady_clock::time_point deadline) = 0;
+  // Whether a key is waiting or the run is asked to end.
+  virtual bool cut_short() = 0;
+};
 
 // The key that the window's close button puts into the buffer.
 constexpr console::KeyPress close_request_key = console::escape_key;
@@ -58,6 +70,11 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
   // Without a window on the screen no key can come: gives close_request_key
   // at once. After a close request, likewise.
   console::KeyPress wait_key() override;
+
+  // While a sweep is paced, `watch` (may be null, then only the window's
+  // keys count) ends the waits early; from the moment a key waits or the
+  // run is asked to end, the rest of the sweep is drawn without waiting.
+  void set_pacing_watch(PacingWatch* watch);
 
   // The connection to the display broke: from now on nothing calls SDL or
   // the display again, and the window counts as closed.

@@ -256,12 +256,15 @@ class TerminalTest(unittest.TestCase):
     def tearDown(self):
         self.terminal.close()
 
-    def start(self, **extra):
+    def start(self, sweep_s=None, **extra):
+        sweep_ms = int((sweep_s or self.SWEEP_S) * 1000)
         env = harness.base_environment(SDL_VIDEODRIVER="offscreen", NO87=self.MARK.decode(),
-                                       ARCDEMO_SWEEP_MS=str(int(self.SWEEP_S * 1000)), **extra)
+                                       ARCDEMO_SWEEP_MS=str(sweep_ms), **extra)
         process = self.terminal.start([harness.ARCDEMO], env, stderr=subprocess.DEVNULL)
         self.assertTrue(self.terminal.wait_for_output(self.MARK), "no start-up text")
         self.started = time.monotonic()
+        # Keys typed before the start wait from the start on.
+        self.key_at = self.started
         return process
 
     def type_during_sweep(self, sweep, key):
@@ -270,14 +273,19 @@ class TerminalTest(unittest.TestCase):
         due = self.started + self.DOTS_S + (sweep - 0.5) * self.SWEEP_S + 0.25
         time.sleep(max(0.0, due - time.monotonic()))
         self.terminal.type(key)
+        self.key_at = time.monotonic()
 
     def assert_ended_after_sweep(self, process, sweep, status=0):
         self.assertEqual(harness.wait(process), status)
-        elapsed = time.monotonic() - self.started
-        end_of_sweep = self.DOTS_S + sweep * self.SWEEP_S
-        # The sweep in which the key came is drawn whole, and no other.
-        self.assertGreater(elapsed, end_of_sweep - 0.05)
-        self.assertLess(elapsed, end_of_sweep + LATE_S)
+        ended = time.monotonic()
+        # The sweeps before the key's are drawn at their pace; from the key
+        # on (from the start, for a key typed before it), the rest of its
+        # sweep is drawn without pauses and the poll after it ends the run.
+        # A further sweep would take SWEEP_S.
+        if self.key_at > self.started:
+            self.assertGreater(ended - self.started,
+                               self.DOTS_S + (sweep - 1) * self.SWEEP_S - 0.05)
+        self.assertLess(ended - self.key_at, LATE_S)
         self.assertEqual(self.terminal.settings(), self.before, "terminal settings changed")
 
     def test_a_key_typed_before_the_start_ends_the_run_after_sweep_one(self):
@@ -357,6 +365,37 @@ class TerminalTest(unittest.TestCase):
         self.type_during_sweep(2, b"k")
         self.assertIsNone(process.poll(), "an ignored signal ended the run")
         self.assert_ended_after_sweep(process, 2)
+
+    def test_a_key_cuts_a_minute_long_sweep_short(self):
+        # Typed before the start, or while the dots are drawn (they take a
+        # sixth of the minute): sweep 1 is finished at once and the run ends.
+        for before_the_start in (True, False):
+            with self.subTest(before_the_start=before_the_start):
+                if before_the_start:
+                    self.terminal.type(b"k")
+                process = self.start(sweep_s=60)
+                if not before_the_start:
+                    time.sleep(1.0)
+                    self.assertIsNone(process.poll())
+                    self.terminal.type(b"k")
+                    self.key_at = time.monotonic()
+                self.assertEqual(harness.wait(process, 30), 0)
+                self.assertLess(time.monotonic() - self.key_at, 3.0)
+                self.assertEqual(self.terminal.settings(), self.before)
+                self.assertEqual(self.terminal.pending_input(), b"")
+
+    def test_termination_signals_during_a_minute_long_sweep_end_it_at_once(self):
+        # Well inside the grace time after which the signal would end the
+        # process without the program's end.
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number.name):
+                process = self.start(sweep_s=60)
+                time.sleep(0.5)
+                process.send_signal(number)
+                sent = time.monotonic()
+                self.assertEqual(harness.wait(process, 10), -number)
+                self.assertLess(time.monotonic() - sent, 1.0)
+                self.assertEqual(self.terminal.settings(), self.before)
 
     def test_the_last_sweep_ends_with_status_zero(self):
         process = self.terminal.start(

@@ -85,5 +85,34 @@ TEST(DrawPacer, LongSweepTimesDoNotOverflow) {
   EXPECT_EQ(now - start, milliseconds(6'000'000'000));
 }
 
+TEST(DrawPacer, CutShortTheRestOfTheSweepHasNoWaitsAndTheNextStartsAfresh) {
+  DrawPacer pacer(60'000, arcs);  // a minute per sweep: about 96 ms per arc
+  ASSERT_TRUE(pacer.after_operation(start));
+  pacer.cut_short();
+  // A key came: the remaining arcs follow at once, however far ahead of the
+  // schedule they get.
+  for (int arc = 2; arc <= arcs; ++arc) {
+    EXPECT_FALSE(pacer.after_operation(start + milliseconds(arc))) << "arc " << arc;
+  }
+  EXPECT_TRUE(pacer.is_cut_short());
+  // The poll found nothing after all: the next sweep keeps its pace from
+  // where it starts, without waiting out the time the cut skipped.
+  pacer.sweep_polled();
+  EXPECT_FALSE(pacer.is_cut_short());
+  const auto later = start + milliseconds(1000);
+  const auto wait = pacer.after_operation(later);
+  ASSERT_TRUE(wait);
+  EXPECT_EQ(*wait - later, std::chrono::nanoseconds(60'000'000'000LL / arcs));
+}
+
+TEST(DrawPacer, APollWithoutACutKeepsTheSchedule) {
+  DrawPacer pacer(628, arcs);
+  ASSERT_TRUE(pacer.after_operation(start));
+  pacer.sweep_polled();
+  const auto wait = pacer.after_operation(start + milliseconds(1));
+  ASSERT_TRUE(wait);
+  EXPECT_EQ(*wait, start + milliseconds(2));
+}
+
 }  // namespace
 }  // namespace arcdemo::platform

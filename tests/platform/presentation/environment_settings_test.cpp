@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{{{"ARCDEMO_SWEEP_MS", "-5"}}, {}, 1},
         SettingsCase{{{"ARCDEMO_SWEEP_MS", "fast"}}, {}, 1},
         SettingsCase{{{"ARCDEMO_SWEEP_MS", "99999999999999999999"}}, {}, 1},
+        // A minute a sweep at most: longer, no key would end it in time.
+        SettingsCase{{{"ARCDEMO_SWEEP_MS", "60000"}},
+                     {.scale = std::nullopt, .fullscreen = false, .sweep_ms = 60000},
+                     0},
+        SettingsCase{{{"ARCDEMO_SWEEP_MS", "60001"}}, {}, 1},
+        SettingsCase{{{"ARCDEMO_SWEEP_MS", "2147483647"}}, {}, 1},
         // One bad value does not spoil the others.
         SettingsCase{
             {{"ARCDEMO_SCALE", "3"}, {"ARCDEMO_FULLSCREEN", "2"}, {"ARCDEMO_SWEEP_MS", "40"}},
@@ -121,6 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShownValueCase>& param_info) {
       return "case_" + std::to_string(param_info.index);
     });
+
+TEST(WindowSettingsWarning, NamesTheSettingAsTheCallerCallsIt) {
+  const ParsedWindowSettings parsed =
+      parse_window_settings([](std::string_view) { return std::string_view("2147483647"); },
+                            [](std::string_view variable) {
+                              return variable == "ARCDEMO_SWEEP_MS" ? "sweep_ms" : "other";
+                            });
+  ASSERT_EQ(parsed.warnings.size(), 3U);
+  const std::string& line = parsed.warnings.back();
+  EXPECT_NE(line.find("sweep_ms=\"2147483647\""), std::string::npos) << line;
+  EXPECT_NE(line.find("60000"), std::string::npos) << line;
+  EXPECT_EQ(line.find("ARCDEMO"), std::string::npos) << line;
+}
 
 struct DriverCase {
   std::string current;

@@ -64,7 +64,7 @@ class PictureTest(PageTestCase):
 
     def test_unpaced_run_ends_on_the_golden_picture(self):
         driver = self.open_browser()
-        driver.get(self.base + "/index.html")
+        driver.get(self.base + "/index.html?sweep_ms=0")
         wait_for_state(driver, "ended", timeout=120)
         status, sweeps, rows = end_of(driver)
         self.assertEqual((status, sweeps), (0, 120))
@@ -133,7 +133,7 @@ class KeyTest(PageTestCase):
 class No87Test(PageTestCase):
     def test_the_value_after_leading_blanks_is_echoed_on_the_text_screen(self):
         driver = self.open_browser()
-        driver.get(self.base + "/index.html?NO87=%20%20ok")
+        driver.get(self.base + "/index.html?sweep_ms=0&NO87=%20%20ok")
         wait_for_state(driver, "ended", timeout=120)
         status, sweeps, rows = end_of(driver)
         self.assertEqual((status, sweeps), (0, 120))
@@ -143,7 +143,7 @@ class No87Test(PageTestCase):
     def test_bytes_beyond_ascii_are_echoed_byte_for_byte_in_code_page_437(self):
         driver = self.open_browser()
         # Not UTF-8: the bytes 82h E9h 01h, as the environment would hold them.
-        driver.get(self.base + "/index.html?NO87=%82%E9%01")
+        driver.get(self.base + "/index.html?sweep_ms=0&NO87=%82%E9%01")
         wait_for_state(driver, "ended", timeout=120)
         self.assertEqual(end_of(driver)[2].splitlines()[0], "\u00e9\u0398\u263a")
 
@@ -222,7 +222,10 @@ class LayoutTest(PageTestCase):
         self.set_viewport(driver, 1280, 1024)
         driver.get(self.base + "/index.html?sweep_ms=100")
         wait_for_state(driver, "running")
-        for width, height, factor in ((1280, 1024, 2), (800, 600, 1), (1920, 1440, 3)):
+        # The bands above and below the picture (32 px each at least) count:
+        # 1920x1440 alone would leave them no room at three times.
+        for width, height, factor in ((1280, 1024, 2), (800, 600, 1), (1920, 1600, 3),
+                                      (1920, 1440, 2)):
             with self.subTest(viewport=(width, height)):
                 self.set_viewport(driver, width, height)
                 time.sleep(0.2)

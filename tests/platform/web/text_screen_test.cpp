@@ -47,6 +47,14 @@ TEST(TextScreen, WrapsAtColumn80AndScrollsAtRow30) {
   auto rows = rows_of(text_screen_rows(line + "y"));
   EXPECT_EQ(rows[0], line);
   EXPECT_EQ(rows[1], "y");
+  // The cursor is on the next row already: CR LF after a full line leaves
+  // an empty row, and the status goes below that.
+  rows = rows_of(text_screen_rows(line + "\r\nz", 0));
+  EXPECT_EQ(rows[0], line);
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "z");
+  EXPECT_EQ(rows[3], "Exit status 0");
+  EXPECT_EQ(rows_of(text_screen_rows(line, 0))[1], "Exit status 0");
 
   std::string many;
   for (int i = 0; i < 35; ++i) many += "line " + std::to_string(i) + "\r\n";

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -248,6 +249,63 @@ TEST(X11Keyboard, TellsALayoutWithDeadKeysFromOneWithout) {
     EXPECT_EQ(x11_keyboard_can_compose(), std::optional<bool>(layout.can_compose));
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Stands in for the terminal's watch: counts the paced waits, each at most a
+// millisecond long, and reports a key from the `key_after`th wait on.
+class CountingWatch final : public PacingWatch {
+ public:
+  void sleep_until(std::chrono::steady_clock::time_point deadline) override {
+    if (++sleeps == key_after) key = true;
+    std::this_thread::sleep_until(
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)));
+  }
+  bool cut_short() override { return key; }
+
+  int sleeps = 0;
+  int key_after = -1;
+  bool key = false;
+};
+
+// A minute a sweep of the scene's 628 arcs: about 96 ms a wait.
+class PacedWindow : public testing::Test {
+ protected:
+  static constexpr int arcs = 628;
+
+  void SetUp() override {
+    ASSERT_TRUE(window.can_show(graphics::mode_12)) << "needs a display";
+    window.set_pacing_watch(&watch);
+    window.enter_mode(graphics::mode_12, frame_buffer);
+    window.load_palette(graphics::default_palette, 0);
+  }
+
+  SdlWindow window{WindowSettings{
+      .scale = 1, .fullscreen = false, .sweep_ms = 60'000, .operations_per_sweep = arcs}};
+  graphics::FrameBuffer frame_buffer;
+  CountingWatch watch;
+};
+
+TEST_F(PacedWindow, AKeyTheWatchSeesCutsTheRestOfTheSweepShort) {
+  watch.key_after = 3;
+  window.pixels_written();
+  EXPECT_EQ(watch.sleeps, 3);
+  for (int arc = 2; arc <= arcs; ++arc) window.pixels_written();
+  EXPECT_EQ(watch.sleeps, 3) << "the rest of the sweep waited";
+  // The poll found nothing after all: the next sweep keeps its pace again.
+  watch.key = false;
+  EXPECT_FALSE(window.key_waiting());
+  window.pixels_written();
+  EXPECT_GT(watch.sleeps, 3);
+}
+
+TEST_F(PacedWindow, AWindowKeyCutsTheRestOfTheSweepShort) {
+  push_key(SDL_SCANCODE_K, SDLK_k);
+  // Within a refresh the key is seen.
+  window.pixels_written();
+  const int sleeps = watch.sleeps;
+  for (int arc = 2; arc <= arcs; ++arc) window.pixels_written();
+  EXPECT_EQ(watch.sleeps, sleeps);
+  EXPECT_TRUE(window.key_waiting());
 }
 
 TEST(NoDisplay, CannotShowWhenSdlCannotStartItsVideo) {
