@@ -155,10 +155,13 @@ class BackgroundTest(WindowAndTerminalTest):
         self.assertEqual(self.terminal.settings(), self.before)
         self.assertEqual(self.terminal.read_output(0.1), b"")
 
-    def test_brought_to_the_foreground_it_takes_the_terminals_keys(self):
-        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="1000")
+    def brought_to_the_foreground(self, sweep_ms, send_continue):
+        """Starts the job in the background, brings it to the foreground after
+        1.5 s and waits for key mode; returns the job's leader."""
+        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS=sweep_ms)
         leader = self.terminal.start_in_the_background([harness.ARCDEMO], env,
-                                                       foreground_after=1.5)
+                                                       foreground_after=1.5,
+                                                       send_continue=send_continue)
         deadline = time.monotonic() + 20
         while self.terminal.settings() == self.before and time.monotonic() < deadline:
             if leader.poll() is not None:
@@ -166,23 +169,17 @@ class BackgroundTest(WindowAndTerminalTest):
                           f" ({harness.STOPPED}: stopped)")
             time.sleep(0.05)
         self.assertNotEqual(self.terminal.settings(), self.before, "no key mode in the foreground")
+        return leader
+
+    def test_brought_to_the_foreground_it_takes_the_terminals_keys(self):
+        leader = self.brought_to_the_foreground("1000", send_continue=True)
         self.terminal.type(b"k")
         self.assertEqual(harness.wait(leader, 20), 0)
         self.assertEqual(self.terminal.settings(), self.before)
 
-
     def test_brought_to_the_foreground_without_a_continue_signal_it_takes_the_keys(self):
         # bash's fg sends no SIGCONT to a job that is running.
-        env = harness.base_environment(**self.x.env(), ARCDEMO_SWEEP_MS="500")
-        leader = self.terminal.start_in_the_background([harness.ARCDEMO], env,
-                                                       foreground_after=1.5, send_continue=False)
-        deadline = time.monotonic() + 20
-        while self.terminal.settings() == self.before and time.monotonic() < deadline:
-            if leader.poll() is not None:
-                self.fail(f"the job ended in the background with {leader.returncode}"
-                          f" ({harness.STOPPED}: stopped)")
-            time.sleep(0.05)
-        self.assertNotEqual(self.terminal.settings(), self.before, "no key mode in the foreground")
+        leader = self.brought_to_the_foreground("500", send_continue=False)
         self.terminal.type(b"x")
         self.assertEqual(harness.wait(leader, 20), 0)
         self.assertEqual(self.terminal.settings(), self.before)
