@@ -117,8 +117,23 @@ struct TerminationCase {
 
 class TerminationSignal : public ::testing::TestWithParam<TerminationCase> {};
 
+// Whether a signal raised in this process arrives. qemu-user keeps the
+// highest real-time signals for itself, so there they never do.
+volatile std::sig_atomic_t probe_arrived = 0;
+bool arrives_here(int signal_number) {
+  struct sigaction probe {};
+  struct sigaction previous {};
+  probe.sa_handler = [](int) { probe_arrived = 1; };
+  if (sigaction(signal_number, &probe, &previous) != 0) return false;
+  probe_arrived = 0;
+  raise(signal_number);
+  sigaction(signal_number, &previous, nullptr);
+  return probe_arrived != 0;
+}
+
 TEST_P(TerminationSignal, EndsInOrderWithTheTerminalRestored) {
   const TerminationCase c = GetParam();
+  if (!arrives_here(c.signal_number)) GTEST_SKIP() << "this host never delivers the signal";
   Pty pty;
   const termios found = pty.settings();
   Job job(pty, [c](int report) {
@@ -211,6 +226,12 @@ void forbidden_write(int) {
 }
 void abort_now(int) { std::abort(); }
 void trap_now(int) { __builtin_trap(); }
+// The signal of the processor's trap instruction: ud2 on x86, brk on Arm.
+#if defined(__aarch64__) || defined(__arm__)
+constexpr int trap_signal = SIGTRAP;
+#else
+constexpr int trap_signal = SIGILL;
+#endif
 
 class FatalFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -267,7 +288,7 @@ std::vector<FaultCase> fault_cases() {
   for (const int signal_number : fault_signals()) cases.push_back({signal_number, nullptr, "sent"});
   cases.push_back({SIGSEGV, forbidden_write, "forbidden_write"});
   cases.push_back({SIGABRT, abort_now, "abort"});
-  cases.push_back({SIGILL, trap_now, "trap"});
+  cases.push_back({trap_signal, trap_now, "trap"});
   return cases;
 }
 
