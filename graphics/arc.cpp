@@ -99,7 +99,7 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   find_limits(figure.limits, screen, fast, options, r, r45);
 
   if (fast == nullptr || !fast->draw(screen, figure)) draw_arc_walk(screen, figure);
-  screen.display().pixels_written();
+  screen.pixels_written();
 }
 
 }  // namespace arcdemo::graphics

@@ -20,10 +20,14 @@ class Display {
   // Loads the 16 palette entries and the border colour.
   virtual void load_palette(const Palette& palette, ColourIndex border) = 0;
   // Called after every drawing operation with the pixels it wrote already in
-  // the frame buffer. The pixels must become visible within one display
-  // refresh; the call itself must stay cheap, because it is made for every
-  // dot and every arc.
+  // the frame buffer, unless wants_pixels_written says no. The pixels must
+  // become visible within one display refresh; the call itself must stay
+  // cheap, because it is made for every dot and every arc.
   virtual void pixels_written() = 0;
+  // Whether pixels_written does anything. Asked once, as the screen is made:
+  // a display that answers false is not told, which spares every dot and
+  // every arc a call that would do nothing.
+  virtual bool wants_pixels_written() const { return true; }
   // The program is about to wait (for redirected input, or at the prompt
   // after an error): make every pixel written so far visible now.
   virtual void show_now() {}

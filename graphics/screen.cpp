@@ -45,7 +45,7 @@ void Screen::plot_point(Single x, Single y, std::int16_t colour) {
   if (point.inside) {
     write_pixel(point.x, point.y);
   }
-  display_.pixels_written();
+  pixels_written();
 }
 
 }  // namespace arcdemo::graphics

@@ -25,7 +25,12 @@ class Screen {
  public:
   Screen(GraphicsState& state, ArcDrawing& arcs, numeric::Numbers& numbers, Display& display,
          numeric::ErrorSink& errors)
-      : state_(state), arcs_(arcs), numbers_(numbers), display_(display), errors_(errors) {}
+      : state_(state),
+        arcs_(arcs),
+        numbers_(numbers),
+        display_(display),
+        errors_(errors),
+        tell_display_(display.wants_pixels_written()) {}
 
   GraphicsState& state() { return state_; }
   const GraphicsState& state() const { return state_; }
@@ -68,6 +73,11 @@ class Screen {
   // Raises error 5 when no graphics mode is set.
   void require_graphics_mode();
   [[noreturn]] void raise_error(numeric::ErrorCode code) { errors_.raise_error(code); }
+  // The end of a drawing operation: the display's pixels_written, when it
+  // wants it.
+  void pixels_written() {
+    if (tell_display_) display_.pixels_written();
+  }
 
  private:
   GraphicsState& state_;
@@ -75,6 +85,7 @@ class Screen {
   numeric::Numbers& numbers_;
   Display& display_;
   numeric::ErrorSink& errors_;
+  bool tell_display_;  // display_.wants_pixels_written(), asked once
 };
 
 }  // namespace arcdemo::graphics

@@ -3,6 +3,7 @@
 // working precision's position wherever the sum lies clear of a rounding
 // edge: the part of a limit that needs no unit.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -28,9 +29,14 @@ inline std::optional<std::uint16_t> position_in_double(const AngleRatio& angle, 
   constexpr double clear_of_edge = 0.5 - 0x1p-30;
   const std::int32_t m = angle.octant + 1;
   const double term = static_cast<double>(r) * angle.ratio;
-  const double nearest = (term + rounder) - rounder;
+  // 1.5 * 2^52 plus the nearest integer, whose step is 1 there: the integer
+  // sits in the low bits, read without a conversion on the way to the
+  // position.
+  const double shifted = term + rounder;
+  const double nearest = shifted - rounder;
   if (!(std::fabs(term - nearest) < clear_of_edge)) return std::nullopt;
-  const auto rounded = static_cast<std::int32_t>(nearest);
+  const auto rounded = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted) & 0xFFFFFFFFu));
   const std::int32_t base = limit_base(m, r45);
   const std::int32_t position = (m & 1) != 0 ? base + rounded : base - rounded;
   if (position < -32767 || position > 32767) return std::nullopt;

@@ -19,6 +19,7 @@ class HeadlessDisplay final : public graphics::Display {
     border_ = border;
   }
   void pixels_written() override {}
+  bool wants_pixels_written() const override { return false; }
   void leave_mode() override {
     frame_buffer_ = nullptr;
     ++mode_leaves_;

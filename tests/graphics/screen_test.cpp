@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "graphics/arc.h"
+
 #include "tests/support/screen_fixture.h"
 
 namespace arcdemo::tests {
@@ -109,6 +111,35 @@ TEST_F(ScreenTest, ColourValuesKeepTheirLowByteCappedAtFifteen) {
   }
   screen.plot_point(4, 4);
   EXPECT_EQ(state->frame_buffer.at(4, 4), 15) << "no colour takes the foreground";
+}
+
+// A display that counts its notices, wanting them or not.
+class CountingDisplay final : public graphics::Display {
+ public:
+  explicit CountingDisplay(bool wants) : wants_(wants) {}
+  bool can_show(const graphics::ModeDescriptor&) override { return true; }
+  void enter_mode(const graphics::ModeDescriptor&, const graphics::FrameBuffer&) override {}
+  void load_palette(const graphics::Palette&, graphics::ColourIndex) override {}
+  void pixels_written() override { ++notices; }
+  bool wants_pixels_written() const override { return wants_; }
+  void leave_mode() override {}
+  int notices = 0;
+
+ private:
+  bool wants_;
+};
+
+TEST_F(ScreenTest, DisplayIsToldOfEveryDotAndArcOnlyWhenItWantsToBe) {
+  for (const bool wants : {true, false}) {
+    CountingDisplay counting(wants);
+    graphics::Screen told{*state, arcs, numbers, counting, errors};
+    told.set_screen_mode(12);
+    told.plot_point(10, 10, 4);
+    told.plot_point(-5, 10, 4);                                   // outside: still an operation
+    graphics::draw_arc(told, 320, 240, 50, 4, {0.5F, 1.0F, {}});  // the direct path
+    graphics::draw_arc(told, 320, 240, 50, 4);                    // the walk
+    EXPECT_EQ(counting.notices, wants ? 4 : 0) << wants;
+  }
 }
 
 }  // namespace
