@@ -1,4 +1,5 @@
-"""The page in a real browser: headless Chromium through chromium-driver.
+"""The page in a real browser: Chromium, Firefox or WebKit, as ARCDEMO_BROWSER
+says (page_driver.browser).
 
 ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
@@ -9,18 +10,17 @@ import time
 import unittest
 from pathlib import Path
 
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
-from page_driver import (browser, canvas_checksum, end_of, golden_checksums, serve, state,
-                         wait_for_state)
+from page_driver import (browser, canvas_checksum, end_of, golden_checksums, page_variant, serve,
+                         state, wait_for_state)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
 
 
 def press(driver, keys):
-    ActionChains(driver).send_keys(keys).perform()
+    driver.press(keys)
 
 
 def sweeps_drawn(driver):
@@ -150,11 +150,11 @@ class No87Test(PageTestCase):
 
 class ErrorTest(PageTestCase):
     def test_a_canvas_that_cannot_draw_gives_the_error_report_without_its_prompt(self):
-        driver = self.open_browser()
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                               {"source": "HTMLCanvasElement.prototype.getContext = () => null;"})
-        driver.get(self.base + "/index.html?NO87=soft")
-        wait_for_state(driver, "ended", timeout=60)
+        broken = page_variant(PAGE_DIR, "HTMLCanvasElement.prototype.getContext = () => null;")
+        with broken as folder, serve(folder) as base:
+            driver = self.open_browser()
+            driver.get(base + "/index.html?NO87=soft")
+            wait_for_state(driver, "ended", timeout=60)
         status, sweeps, rows = end_of(driver)
         self.assertEqual((status, sweeps), (255, 0))
         self.assertEqual(rows.splitlines()[:5], [
@@ -194,7 +194,7 @@ class FrameTest(PageTestCase):
             self.assertEqual(state(driver), "running")
             driver.switch_to.default_content()
 
-            ActionChains(driver).move_to_element(frame).click().perform()
+            driver.click(frame)
             press(driver, "k")
             driver.switch_to.frame(frame)
             wait_for_state(driver, "ended", timeout=30)
@@ -212,14 +212,9 @@ class LayoutTest(PageTestCase):
             " parseFloat(t.left), parseFloat(t.top), parseFloat(t.width), parseFloat(t.height),"
             " document.documentElement.clientWidth, document.documentElement.clientHeight];")
 
-    def set_viewport(self, driver, width, height):
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1,
-                                "mobile": False})
-
     def test_resizing_keeps_the_picture_whole_at_the_largest_whole_factor(self):
         driver = self.open_browser()
-        self.set_viewport(driver, 1280, 1024)
+        driver.set_viewport(1280, 1024)
         driver.get(self.base + "/index.html?sweep_ms=100")
         wait_for_state(driver, "running")
         # The bands above and below the picture (32 px each at least) count:
@@ -227,7 +222,7 @@ class LayoutTest(PageTestCase):
         for width, height, factor in ((1280, 1024, 2), (800, 600, 1), (1920, 1600, 3),
                                       (1920, 1440, 2)):
             with self.subTest(viewport=(width, height)):
-                self.set_viewport(driver, width, height)
+                driver.set_viewport(width, height)
                 time.sleep(0.2)
                 place = self.picture_place(driver)
                 self.assertEqual(place[9:], [width, height])
@@ -239,7 +234,7 @@ class LayoutTest(PageTestCase):
 
     def test_scale_parameter_caps_the_factor(self):
         driver = self.open_browser()
-        self.set_viewport(driver, 1920, 1440)
+        driver.set_viewport(1920, 1440)
         driver.get(self.base + "/index.html?scale=2&sweep_ms=100")
         wait_for_state(driver, "running")
         self.assertEqual(self.picture_place(driver)[:5], [2, 320, 240, 1280, 960])
