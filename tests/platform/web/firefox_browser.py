@@ -18,6 +18,7 @@ from pathlib import Path
 from selenium.common.exceptions import JavascriptException, NoSuchElementException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.remote.command import Command
+from selenium.webdriver.remote.webelement import WebElement
 
 from bidi_connection import BidiConnection
 
@@ -101,11 +102,28 @@ def from_remote(browser, context, value):
     return value
 
 
-class FirefoxElement:
+def bidi_actions(value):
+    """W3C actions as BiDi takes them: element origins become BiDi's
+    references (selenium passes elements not its own through as they are)."""
+    if isinstance(value, FirefoxElement):
+        return {"type": "element", "element": {"sharedId": value.id}}
+    if isinstance(value, dict):
+        if ELEMENT_KEY in value:
+            return {"type": "element", "element": {"sharedId": value[ELEMENT_KEY]}}
+        return {key: bidi_actions(item) for key, item in value.items()}
+    if isinstance(value, list):
+        return [bidi_actions(item) for item in value]
+    return value
+
+
+class FirefoxElement(WebElement):
+    """An element as selenium's, for ActionChains; the calls the tests make
+    on it run as scripts in its own frame."""
+
     def __init__(self, browser, context, shared_id):
+        super().__init__(browser, shared_id)
         self._browser = browser
         self._context = context
-        self.id = shared_id
 
     def _run(self, body, *args):
         return self._browser._call(self._context, body, (self,) + args)
@@ -140,6 +158,11 @@ class SwitchTo:
     def frame(self, element):
         window = element._run("return arguments[0].contentWindow;")
         self._browser._context = window["context"]
+
+    def parent_frame(self):
+        browser = self._browser
+        tree = browser._bidi.send("browsingContext.getTree", {"root": browser._context})
+        browser._context = tree["contexts"][0]["parent"] or browser._top
 
     def default_content(self):
         self._browser._context = self._browser._top
@@ -204,31 +227,43 @@ class FirefoxBrowser:
     def execute_script(self, body, *args):
         return self._call(self._context, body, args)
 
+    def find_elements(self, by=By.ID, value=None):
+        queries = {
+            By.ID: "const e = document.getElementById(arguments[0]); return e ? [e] : [];",
+            By.CSS_SELECTOR: "return [...document.querySelectorAll(arguments[0])];",
+            By.TAG_NAME: "return [...document.getElementsByTagName(arguments[0])];",
+            By.CLASS_NAME: "return [...document.getElementsByClassName(arguments[0])];"}
+        if by not in queries:
+            raise ValueError(f"find_elements by {by} is not supported here")
+        return self.execute_script(queries[by], value)
+
     def find_element(self, by=By.ID, value=None):
-        selectors = {By.ID: "return document.getElementById(arguments[0]);",
-                     By.CSS_SELECTOR: "return document.querySelector(arguments[0]);"}
-        if by not in selectors:
-            raise ValueError(f"find_element by {by} is not supported here")
-        element = self.execute_script(selectors[by], value)
-        if element is None:
+        found = self.find_elements(by, value)
+        if not found:
             raise NoSuchElementException(f"no element {by} {value!r}")
-        return element
+        return found[0]
+
+    def refresh(self):
+        self._bidi.send("browsingContext.reload", {"context": self._top, "wait": "complete"})
+        self._context = self._top
+
+    @property
+    def current_url(self):
+        return self._call(self._top, "return location.href;", ())
+
+    @property
+    def title(self):
+        return self._call(self._top, "return document.title;", ())
 
     def execute(self, command, params=None):
         """The W3C actions that selenium's ActionChains sends."""
         if command == Command.W3C_ACTIONS:
-            self._perform(json.loads(json.dumps(params["actions"]), object_hook=self._origin))
+            self._perform(bidi_actions(params["actions"]))
         elif command == Command.W3C_CLEAR_ACTIONS:
             self._bidi.send("input.releaseActions", {"context": self._top})
         else:
             raise NotImplementedError(f"{command} is not supported here")
         return {"value": None}
-
-    @staticmethod
-    def _origin(item):
-        if ELEMENT_KEY in item:
-            return {"type": "element", "element": {"sharedId": item[ELEMENT_KEY]}}
-        return item
 
     def _perform(self, actions, context=None):
         self._bidi.send("input.performActions",

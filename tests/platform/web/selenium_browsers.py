@@ -44,7 +44,8 @@ class SeleniumBrowser:
         # (MiniBrowser's toolbar) are measured and added.
         for _ in range(3):
             inner = self.driver.execute_script(
-                "return [document.documentElement.clientWidth, document.documentElement.clientHeight]")
+                "const page = document.documentElement;"
+                "return [page.clientWidth, page.clientHeight];")
             if inner == [width, height]:
                 return
             outer = self.driver.get_window_size()
@@ -85,7 +86,8 @@ def start_chromium(width, height):
     except BaseException:
         shutil.rmtree(profile, ignore_errors=True)
         raise
-    browser = SeleniumBrowser("chromium", driver, lambda: shutil.rmtree(profile, ignore_errors=True))
+    browser = SeleniumBrowser("chromium", driver,
+                              lambda: shutil.rmtree(profile, ignore_errors=True))
     browser.set_viewport(width, height)
     return browser
 
