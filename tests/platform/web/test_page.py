@@ -174,7 +174,7 @@ FRAMING_PAGE = """<!doctype html>
 
 class FrameTest(PageTestCase):
     def test_in_a_frame_keys_are_taken_only_after_a_click_on_it(self):
-        folder = Path(tempfile.mkdtemp(prefix="arcdemo-frame-"))
+        folder = Path(self.enterContext(tempfile.TemporaryDirectory(prefix="arcdemo-frame-")))
         (folder / "host.html").write_text(
             FRAMING_PAGE.format(src=self.base + "/index.html?sweep_ms=200"))
         with serve(folder) as host_base:
