@@ -1,7 +1,12 @@
 """The page in a browser engine, served from a loopback port of the test's own.
 
-Each test gets a fresh browser profile. The page's state is read from the
-attributes the page keeps on <body> and its pixels from the canvas itself.
+A test module opens its browser with browser(); the engine is the one
+ARCDEMO_BROWSER names, and CMake lists every test_*.py module of this folder
+once per engine, each entry with its own ARCDEMO_BROWSER. Chromium and
+WebKit are selenium WebDrivers (selenium_browsers), Firefox speaks WebDriver
+BiDi (firefox_browser). Each test gets a fresh browser profile. The page's
+state is read from the attributes the page keeps on <body> and its pixels
+from the canvas itself.
 """
 
 import base64
