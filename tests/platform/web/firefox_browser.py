@@ -172,11 +172,12 @@ class FirefoxBrowser:
     name = "firefox"
 
     def __init__(self, width, height, timeout=60):
+        binary = firefox_binary()
         self._profile = Path(tempfile.mkdtemp(prefix="arcdemo-firefox-"))
         (self._profile / "user.js").write_text("".join(
             f"user_pref({json.dumps(k)}, {json.dumps(v)});\n" for k, v in PREFERENCES.items()))
         self._process = subprocess.Popen(
-            [firefox_binary(), "--headless", "--no-remote", "--profile", str(self._profile),
+            [binary, "--headless", "--no-remote", "--profile", str(self._profile),
              "--remote-debugging-port=0", f"--window-size={width},{height}", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._bidi = None
