@@ -31,6 +31,8 @@ class SeleniumBrowser:
         self._cleanup = cleanup
 
     def __getattr__(self, attribute):
+        if attribute == "driver":  # not set yet: no driver to ask
+            raise AttributeError(attribute)
         return getattr(self.driver, attribute)
 
     def press(self, keys):
@@ -42,16 +44,21 @@ class SeleniumBrowser:
     def set_viewport(self, width, height):
         # Through the window's size: the browser's own bars around the page
         # (MiniBrowser's toolbar) are measured and added.
+        inner = self._viewport()
         for _ in range(3):
-            inner = self.driver.execute_script(
-                "const page = document.documentElement;"
-                "return [page.clientWidth, page.clientHeight];")
             if inner == [width, height]:
                 return
             outer = self.driver.get_window_size()
             self.driver.set_window_size(outer["width"] + width - inner[0],
                                         outer["height"] + height - inner[1])
-        raise RuntimeError(f"{self.name} gave a viewport of {inner}, not {[width, height]}")
+            inner = self._viewport()
+        if inner != [width, height]:
+            raise RuntimeError(f"{self.name} gave a viewport of {inner}, not {[width, height]}")
+
+    def _viewport(self):
+        return self.driver.execute_script(
+            "const page = document.documentElement;"
+            "return [page.clientWidth, page.clientHeight];")
 
     def quit(self):
         try:
