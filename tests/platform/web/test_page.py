@@ -212,6 +212,16 @@ class LayoutTest(PageTestCase):
             " parseFloat(t.left), parseFloat(t.top), parseFloat(t.width), parseFloat(t.height),"
             " document.documentElement.clientWidth, document.documentElement.clientHeight];")
 
+    def place_after_resize(self, driver, factor):
+        """The layout once the page has taken in a new size: a browser under
+        load may fire its resize event a while after the viewport changed."""
+        deadline = time.monotonic() + 5
+        place = self.picture_place(driver)
+        while place[0] != factor and time.monotonic() < deadline:
+            time.sleep(0.05)
+            place = self.picture_place(driver)
+        return place
+
     def test_resizing_keeps_the_picture_whole_at_the_largest_whole_factor(self):
         driver = self.open_browser()
         driver.set_viewport(1280, 1024)
@@ -223,8 +233,7 @@ class LayoutTest(PageTestCase):
                                       (1920, 1440, 2)):
             with self.subTest(viewport=(width, height)):
                 driver.set_viewport(width, height)
-                time.sleep(0.2)
-                place = self.picture_place(driver)
+                place = self.place_after_resize(driver, factor)
                 self.assertEqual(place[9:], [width, height])
                 w, h = 640 * factor, 480 * factor
                 expected = [factor, (width - w) // 2, (height - h) // 2, w, h]
