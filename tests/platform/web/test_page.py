@@ -11,6 +11,7 @@ import unittest
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 from page_driver import (browser, canvas_checksum, end_of, golden_checksums, page_variant, serve,
                          state, wait_for_state)
@@ -25,6 +26,13 @@ def press(driver, keys):
 
 def sweeps_drawn(driver):
     return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
+
+
+def wait_for_sweeps(driver, count, timeout=20):
+    """Until the run has drawn `count` sweeps: a browser under load may start
+    its paced run late, so a fixed sleep may find fewer."""
+    WebDriverWait(driver, timeout, poll_frequency=0.02).until(
+        lambda d: sweeps_drawn(d) >= count)
 
 
 def screens(driver):
@@ -78,7 +86,7 @@ class KeyTest(PageTestCase):
         driver.get(self.base + "/index.html?sweep_ms=300")
         wait_for_state(driver, "running")
         self.assertEqual(screens(driver), (True, False))
-        time.sleep(1.0)
+        wait_for_sweeps(driver, 2)
         before = sweeps_drawn(driver)
         press(driver, "x")
         after = sweeps_drawn(driver)
@@ -104,7 +112,7 @@ class KeyTest(PageTestCase):
         press(driver, "\ue007")  # Enter
         wait_for_state(driver, "running", timeout=10)
         self.assertEqual(screens(driver), (True, False))
-        time.sleep(0.5)
+        wait_for_sweeps(driver, 1)
         press(driver, "b")
         wait_for_state(driver, "ended", timeout=30)
         status, sweeps, rows = end_of(driver)
