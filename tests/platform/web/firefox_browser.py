@@ -248,6 +248,10 @@ class FirefoxBrowser:
         self._bidi.send("browsingContext.reload", {"context": self._top, "wait": "complete"})
         self._context = self._top
 
+    def set_window_size(self, width, height):
+        # Headless, the window is all viewport.
+        self.set_viewport(width, height)
+
     @property
     def current_url(self):
         return self._call(self._top, "return location.href;", ())
