@@ -97,7 +97,7 @@ def main():
     print("final picture, SHA-256 of its RGBA bytes:")
     for engine, (_, _, digest) in pages.items():
         print(f"  canvas in {engine:<15} {digest}")
-    print(f"  arcdemo-render PNG        {native_digest}")
+    print(f"  arcdemo-render PNG, x87   {native_digest}")
 
 
 if __name__ == "__main__":
