@@ -342,6 +342,11 @@ class SurroundingsTest(VisitorTestCase):
             time.sleep(0.05)
         if not on:
             self.skipTest("this browser gives no page the full screen here")
+        # The label follows the fullscreenchange event, which WebKit sends a
+        # moment after the element has the screen.
+        deadline = time.monotonic() + 5
+        while text_of(driver, "full") != "Leave full screen" and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.assertEqual(text_of(driver, "full"), "Leave full screen")
         driver.find_element(By.ID, "full").click()
 
