@@ -29,8 +29,8 @@ def sweeps_drawn(driver):
 
 
 def wait_for_sweeps(driver, count, timeout=20):
-    """Until the run has drawn `count` sweeps: a browser under load may start
-    its paced run late, so a fixed sleep may find fewer."""
+    """Until the run has polled after `count` sweeps: a browser under load
+    may start its paced run late, so a fixed sleep may find fewer."""
     WebDriverWait(driver, timeout, poll_frequency=0.02).until(
         lambda d: sweeps_drawn(d) >= count)
 
@@ -87,6 +87,9 @@ class KeyTest(PageTestCase):
         wait_for_state(driver, "running")
         self.assertEqual(screens(driver), (True, False))
         wait_for_sweeps(driver, 2)
+        # The count shows as its poll starts, and the poll gives the browser
+        # a turn before it looks: a key at once could still be that poll's.
+        time.sleep(0.1)
         before = sweeps_drawn(driver)
         press(driver, "x")
         after = sweeps_drawn(driver)
@@ -112,7 +115,8 @@ class KeyTest(PageTestCase):
         press(driver, "\ue007")  # Enter
         wait_for_state(driver, "running", timeout=10)
         self.assertEqual(screens(driver), (True, False))
-        wait_for_sweeps(driver, 1)
+        # A key at the poll of sweep 1 may still be that poll's.
+        wait_for_sweeps(driver, 2)
         press(driver, "b")
         wait_for_state(driver, "ended", timeout=30)
         status, sweeps, rows = end_of(driver)
