@@ -11,9 +11,12 @@ arcdemo_test_packages=(
   xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick time
   clang libclang-rt-14-dev python3 dpkg-dev file
 )
-# The page (scripts/web.sh), and its tests in a browser and under Node.
+# The page (scripts/web.sh), and its tests under Node and in three browser
+# engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with
+# websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb.
 arcdemo_web_packages=(cmake make emscripten node-acorn nodejs python3)
-arcdemo_web_test_packages=(googletest chromium chromium-driver python3-selenium)
+arcdemo_web_test_packages=(googletest python3-selenium chromium chromium-driver
+  firefox-esr python3-websockets libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
 
 # The builds for other processors: Debian's cross compilers, qemu-user for
 # the arm64 tests, and the libraries of each from its multiarch -dev packages.

@@ -3,7 +3,7 @@
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the suite on
 # the optimised build with warnings as errors, the suite built by clang, for
 # 32-bit x86 and for 64-bit Arm (run under qemu-user), and last the page: its
-# in-process tests under Node and the page itself in headless Chromium.
+# in-process tests under Node and the page itself in Chromium, Firefox and WebKit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh

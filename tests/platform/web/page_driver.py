@@ -1,23 +1,26 @@
-"""The page in headless Chromium, served from a loopback port of the test's own.
+"""The page in a browser engine, served from a loopback port of the test's own.
 
-Each test gets a fresh browser profile. The page's state is read from the
-attributes the page keeps on <body> and its pixels from the canvas itself.
+A test module opens its browser with browser(); the engine is the one
+ARCDEMO_BROWSER names, and CMake lists every test_*.py module of this folder
+once per engine, each entry with its own ARCDEMO_BROWSER. Chromium and
+WebKit are selenium WebDrivers (selenium_browsers), Firefox speaks WebDriver
+BiDi (firefox_browser). Each test gets a fresh browser profile. The page's
+state is read from the attributes the page keeps on <body> and its pixels
+from the canvas itself.
 """
 
+import base64
 import contextlib
 import functools
+import hashlib
 import http.server
 import os
 import re
 import shutil
 import tempfile
 import threading
-import time
 from pathlib import Path
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 SOURCE_ROOT = Path(__file__).resolve().parents[3]
@@ -54,34 +57,51 @@ def serve(directory):
         server.server_close()
 
 
-def chromium_binary():
-    for name in ("chromium", "chromium-browser", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    raise RuntimeError("no Chromium found")
+# The engines the page is tested in; ARCDEMO_BROWSER picks one (CTest gives
+# each entry its own).
+ENGINES = ("chromium", "firefox", "webkit")
+ENGINE = os.environ.get("ARCDEMO_BROWSER", "chromium")
 
 
 @contextlib.contextmanager
-def browser(width=1280, height=1024):
-    profile = tempfile.mkdtemp(prefix="arcdemo-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium_binary()
-    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={profile}",
-             f"--window-size={width},{height}"]
-    if os.geteuid() == 0:
-        flags.append("--no-sandbox")
-    for flag in flags:
-        options.add_argument(flag)
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+def browser(width=1280, height=1024, engine=None):
+    """A fresh browser of `engine` (ARCDEMO_BROWSER's by default) with a
+    viewport of width x height. What it yields answers selenium's WebDriver
+    calls the tests use (get, execute_script, find_element, switch_to,
+    ActionChains) and the engine-neutral ones: press(keys), click(element),
+    set_viewport(width, height), and its name."""
+    engine = engine or ENGINE
+    if engine == "chromium":
+        from selenium_browsers import start_chromium as start
+    elif engine == "webkit":
+        from selenium_browsers import start_webkit as start
+    elif engine == "firefox":
+        from firefox_browser import FirefoxBrowser as start
+    else:
+        raise ValueError(f"unknown browser {engine!r}; these are known: {', '.join(ENGINES)}")
+    driver = start(width, height)
     try:
         yield driver
     finally:
         driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def page_variant(page_dir, head_script):
+    """A copy of the page's folder whose index.html runs `head_script` before
+    anything of its own; yields the copy's folder."""
+    folder = Path(tempfile.mkdtemp(prefix="arcdemo-variant-"))
+    try:
+        for item in Path(page_dir).iterdir():
+            if item.is_file() and item.name != "index.html":
+                shutil.copy(item, folder / item.name)
+        page = (Path(page_dir) / "index.html").read_text()
+        head = page.index("<head>") + len("<head>")
+        (folder / "index.html").write_text(
+            page[:head] + "\n<script>" + head_script + "</script>" + page[head:])
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def state(driver):
@@ -125,3 +145,19 @@ return (BigInt(high) * 0x100000000n + BigInt(low)).toString(16);
 def canvas_checksum(driver):
     value = driver.execute_script(CANVAS_CHECKSUM)
     return None if value is None else int(value, 16)
+
+
+# The canvas's bytes, red, green, blue and alpha of each pixel row by row.
+CANVAS_BYTES = """
+const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+let text = '';
+for (let i = 0; i < data.length; i += 0x8000)
+  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+return btoa(text);
+"""
+
+
+def canvas_rgba_sha256(driver):
+    """The SHA-256 of the canvas's RGBA bytes: the same in every engine when
+    each draws the same pixels."""
+    return hashlib.sha256(base64.b64decode(driver.execute_script(CANVAS_BYTES))).hexdigest()

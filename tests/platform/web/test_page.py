@@ -1,4 +1,5 @@
-"""The page in a real browser: headless Chromium through chromium-driver.
+"""The page in a real browser: Chromium, Firefox or WebKit, as ARCDEMO_BROWSER
+says (page_driver.browser).
 
 ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
@@ -9,22 +10,29 @@ import time
 import unittest
 from pathlib import Path
 
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
-from page_driver import (browser, canvas_checksum, end_of, golden_checksums, serve, state,
-                         wait_for_state)
+from page_driver import (browser, canvas_checksum, end_of, golden_checksums, page_variant, serve,
+                         state, wait_for_state)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
 
 
 def press(driver, keys):
-    ActionChains(driver).send_keys(keys).perform()
+    driver.press(keys)
 
 
 def sweeps_drawn(driver):
     return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
+
+
+def wait_for_sweeps(driver, count, timeout=20):
+    """Until the run has polled after `count` sweeps: a browser under load
+    may start its paced run late, so a fixed sleep may find fewer."""
+    WebDriverWait(driver, timeout, poll_frequency=0.02).until(
+        lambda d: sweeps_drawn(d) >= count)
 
 
 def screens(driver):
@@ -78,7 +86,10 @@ class KeyTest(PageTestCase):
         driver.get(self.base + "/index.html?sweep_ms=300")
         wait_for_state(driver, "running")
         self.assertEqual(screens(driver), (True, False))
-        time.sleep(1.0)
+        wait_for_sweeps(driver, 2)
+        # The count shows as its poll starts, and the poll gives the browser
+        # a turn before it looks: a key at once could still be that poll's.
+        time.sleep(0.1)
         before = sweeps_drawn(driver)
         press(driver, "x")
         after = sweeps_drawn(driver)
@@ -104,7 +115,8 @@ class KeyTest(PageTestCase):
         press(driver, "\ue007")  # Enter
         wait_for_state(driver, "running", timeout=10)
         self.assertEqual(screens(driver), (True, False))
-        time.sleep(0.5)
+        # A key at the poll of sweep 1 may still be that poll's.
+        wait_for_sweeps(driver, 2)
         press(driver, "b")
         wait_for_state(driver, "ended", timeout=30)
         status, sweeps, rows = end_of(driver)
@@ -150,11 +162,11 @@ class No87Test(PageTestCase):
 
 class ErrorTest(PageTestCase):
     def test_a_canvas_that_cannot_draw_gives_the_error_report_without_its_prompt(self):
-        driver = self.open_browser()
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                               {"source": "HTMLCanvasElement.prototype.getContext = () => null;"})
-        driver.get(self.base + "/index.html?NO87=soft")
-        wait_for_state(driver, "ended", timeout=60)
+        broken = page_variant(PAGE_DIR, "HTMLCanvasElement.prototype.getContext = () => null;")
+        with broken as folder, serve(folder) as base:
+            driver = self.open_browser()
+            driver.get(base + "/index.html?NO87=soft")
+            wait_for_state(driver, "ended", timeout=60)
         status, sweeps, rows = end_of(driver)
         self.assertEqual((status, sweeps), (255, 0))
         self.assertEqual(rows.splitlines()[:5], [
@@ -174,7 +186,7 @@ FRAMING_PAGE = """<!doctype html>
 
 class FrameTest(PageTestCase):
     def test_in_a_frame_keys_are_taken_only_after_a_click_on_it(self):
-        folder = Path(tempfile.mkdtemp(prefix="arcdemo-frame-"))
+        folder = Path(self.enterContext(tempfile.TemporaryDirectory(prefix="arcdemo-frame-")))
         (folder / "host.html").write_text(
             FRAMING_PAGE.format(src=self.base + "/index.html?sweep_ms=200"))
         with serve(folder) as host_base:
@@ -194,7 +206,7 @@ class FrameTest(PageTestCase):
             self.assertEqual(state(driver), "running")
             driver.switch_to.default_content()
 
-            ActionChains(driver).move_to_element(frame).click().perform()
+            driver.click(frame)
             press(driver, "k")
             driver.switch_to.frame(frame)
             wait_for_state(driver, "ended", timeout=30)
@@ -212,14 +224,19 @@ class LayoutTest(PageTestCase):
             " parseFloat(t.left), parseFloat(t.top), parseFloat(t.width), parseFloat(t.height),"
             " document.documentElement.clientWidth, document.documentElement.clientHeight];")
 
-    def set_viewport(self, driver, width, height):
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1,
-                                "mobile": False})
+    def place_after_resize(self, driver, factor):
+        """The layout once the page has taken in a new size: a browser under
+        load may fire its resize event a while after the viewport changed."""
+        deadline = time.monotonic() + 5
+        place = self.picture_place(driver)
+        while place[0] != factor and time.monotonic() < deadline:
+            time.sleep(0.05)
+            place = self.picture_place(driver)
+        return place
 
     def test_resizing_keeps_the_picture_whole_at_the_largest_whole_factor(self):
         driver = self.open_browser()
-        self.set_viewport(driver, 1280, 1024)
+        driver.set_viewport(1280, 1024)
         driver.get(self.base + "/index.html?sweep_ms=100")
         wait_for_state(driver, "running")
         # The bands above and below the picture (32 px each at least) count:
@@ -227,9 +244,8 @@ class LayoutTest(PageTestCase):
         for width, height, factor in ((1280, 1024, 2), (800, 600, 1), (1920, 1600, 3),
                                       (1920, 1440, 2)):
             with self.subTest(viewport=(width, height)):
-                self.set_viewport(driver, width, height)
-                time.sleep(0.2)
-                place = self.picture_place(driver)
+                driver.set_viewport(width, height)
+                place = self.place_after_resize(driver, factor)
                 self.assertEqual(place[9:], [width, height])
                 w, h = 640 * factor, 480 * factor
                 expected = [factor, (width - w) // 2, (height - h) // 2, w, h]
@@ -239,7 +255,7 @@ class LayoutTest(PageTestCase):
 
     def test_scale_parameter_caps_the_factor(self):
         driver = self.open_browser()
-        self.set_viewport(driver, 1920, 1440)
+        driver.set_viewport(1920, 1440)
         driver.get(self.base + "/index.html?scale=2&sweep_ms=100")
         wait_for_state(driver, "running")
         self.assertEqual(self.picture_place(driver)[:5], [2, 320, 240, 1280, 960])

@@ -342,6 +342,11 @@ class SurroundingsTest(VisitorTestCase):
             time.sleep(0.05)
         if not on:
             self.skipTest("this browser gives no page the full screen here")
+        # The label follows the fullscreenchange event, which WebKit sends a
+        # moment after the element has the screen.
+        deadline = time.monotonic() + 5
+        while text_of(driver, "full") != "Leave full screen" and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.assertEqual(text_of(driver, "full"), "Leave full screen")
         driver.find_element(By.ID, "full").click()
 
@@ -439,8 +444,15 @@ class ScreenTest(VisitorTestCase):
         driver.get(self.base + "/index.html?sweep_ms=0")
         wait_for_state(driver, "ended", timeout=120)
         driver.execute_script(COUNT_WAKE_UPS)
+        reading = "return window.wakeUps"
+        before = driver.execute_script(reading)
         time.sleep(1.0)
-        self.assertEqual(driver.execute_script("return window.wakeUps"), 0)
+        after = driver.execute_script(reading)
+        # A read may cost a wake-up of the browser's own (WebKit's driver arms
+        # a timer in the page for each script): as many as the read right
+        # after this one costs, and none of the page's.
+        again = driver.execute_script(reading)
+        self.assertEqual(after - before, again - after)
         press(driver, Keys.ENTER)
         wait_for_state(driver, "running", timeout=10)
 

@@ -1,0 +1,149 @@
+"""Chromium (headless, through chromium-driver) and WebKitGTK's MiniBrowser
+(through WebKitWebDriver, on an Xvfb of its own: it has no headless mode),
+both driven by selenium.
+
+SeleniumBrowser adds the engine-neutral calls of page_driver to the selenium
+WebDriver and hands everything else to it, so tests written against a
+selenium WebDriver keep working.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service as ChromeService
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.remote.webdriver import WebDriver as RemoteWebDriver
+from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "e2e"))
+from harness import XServer  # noqa: E402
+
+
+class SeleniumBrowser:
+    def __init__(self, name, driver, cleanup):
+        self.name = name
+        self.driver = driver
+        self._cleanup = cleanup
+
+    def __getattr__(self, attribute):
+        if attribute == "driver":  # not set yet: no driver to ask
+            raise AttributeError(attribute)
+        return getattr(self.driver, attribute)
+
+    def press(self, keys):
+        ActionChains(self.driver).send_keys(keys).perform()
+
+    def click(self, element):
+        ActionChains(self.driver).move_to_element(element).click().perform()
+
+    def set_viewport(self, width, height):
+        # Through the window's size: the browser's own bars around the page
+        # (MiniBrowser's toolbar) are measured and added.
+        inner = self._viewport()
+        for _ in range(3):
+            if inner == [width, height]:
+                return
+            outer = self.driver.get_window_size()
+            self.driver.set_window_size(outer["width"] + width - inner[0],
+                                        outer["height"] + height - inner[1])
+            inner = self._viewport()
+        if inner != [width, height]:
+            raise RuntimeError(f"{self.name} gave a viewport of {inner}, not {[width, height]}")
+
+    def _viewport(self):
+        return self.driver.execute_script(
+            "const page = document.documentElement;"
+            "return [page.clientWidth, page.clientHeight];")
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            self._cleanup()
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError("no Chromium found")
+
+
+def start_chromium(width, height):
+    profile = tempfile.mkdtemp(prefix="arcdemo-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium_binary()
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--disable-dev-shm-usage", f"--user-data-dir={profile}",
+             f"--window-size={width},{height}"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    for flag in flags:
+        options.add_argument(flag)
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    try:
+        driver = webdriver.Chrome(service=ChromeService(driver_path), options=options)
+    except BaseException:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
+    browser = SeleniumBrowser("chromium", driver,
+                              lambda: shutil.rmtree(profile, ignore_errors=True))
+    browser.set_viewport(width, height)
+    return browser
+
+
+MINIBROWSER_PLACES = ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+                      "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+                      "/usr/lib/i386-linux-gnu/webkit2gtk-4.1/MiniBrowser")
+
+
+def minibrowser_binary():
+    for path in MINIBROWSER_PLACES:
+        if os.access(path, os.X_OK):
+            return path
+    raise RuntimeError("no MiniBrowser found (Debian's libwebkit2gtk-4.1-0 has it)")
+
+
+class MiniBrowserOptions(WebKitOptions):
+    # Without selenium's old "platform" and "version", which WebDriver
+    # implementations of today do not know.
+    @property
+    def default_capabilities(self):
+        return {"browserName": "MiniBrowser"}
+
+
+def start_webkit(width, height):
+    # Room for the largest viewport a test asks for, and the toolbar above it.
+    display = XServer(2560, 2048)
+    try:
+        environment = dict(os.environ, DISPLAY=display.display)
+        environment.pop("WAYLAND_DISPLAY", None)
+        service = WebKitService(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                                env=environment, log_path=os.devnull)
+        options = MiniBrowserOptions()
+        options.binary_location = minibrowser_binary()
+        options.add_argument("--automation")
+        service.start()
+        try:
+            driver = RemoteWebDriver(command_executor=service.service_url, options=options)
+        except BaseException:
+            service.stop()
+            raise
+    except BaseException:
+        display.stop()
+        raise
+
+    def cleanup():
+        service.stop()
+        display.stop()
+
+    browser = SeleniumBrowser("webkit", driver, cleanup)
+    browser.set_viewport(width, height)
+    return browser
