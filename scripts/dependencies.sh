@@ -8,7 +8,7 @@ arcdemo_build_packages=(
 )
 arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick time
+  xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-xkb-utils imagemagick time
   clang libclang-rt-14-dev python3 dpkg-dev file
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
