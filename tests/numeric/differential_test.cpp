@@ -4,8 +4,8 @@
 // Each test draws its cases from a fixed seed. For a longer run by hand,
 // ARCDEMO_DIFF_ITERATIONS sets the number of cases per operation and control
 // word and ARCDEMO_DIFF_SEED another seed:
-//   ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7 \
-//     ./numeric_test --gtest_filter='*Differential*'
+//   export ARCDEMO_DIFF_ITERATIONS=2000000 ARCDEMO_DIFF_SEED=7
+//   ./numeric_test --gtest_filter='*Differential*'
 
 #include <gtest/gtest.h>
 
