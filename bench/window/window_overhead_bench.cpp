@@ -73,18 +73,26 @@ void BM_SweepInWindow(benchmark::State& state) {
   run_sweeps(state, window);
 }
 
+// The window at the benchmark's scale (its argument), showing the screen
+// with its palette; false, and the benchmark skipped, where it cannot.
+bool show_screen(benchmark::State& state, arcdemo::platform::SdlWindow& window,
+                 FrameBuffer& frame_buffer) {
+  if (!window.can_show(arcdemo::graphics::mode_12)) {
+    state.SkipWithError(window.unavailable_reason().c_str());
+    return false;
+  }
+  window.enter_mode(arcdemo::graphics::mode_12, frame_buffer);
+  window.load_palette(arcdemo::graphics::default_palette, 0);
+  return true;
+}
+
 // One refresh of the window: converting, uploading and presenting the whole
 // picture, as happens about every 16 ms while the scene draws.
 void BM_RefreshInWindow(benchmark::State& state) {
   arcdemo::platform::SdlWindow window(
       arcdemo::platform::WindowSettings{.scale = static_cast<int>(state.range(0))});
   auto frame_buffer = std::make_unique<FrameBuffer>();
-  if (!window.can_show(arcdemo::graphics::mode_12)) {
-    state.SkipWithError(window.unavailable_reason().c_str());
-    return;
-  }
-  window.enter_mode(arcdemo::graphics::mode_12, *frame_buffer);
-  window.load_palette(arcdemo::graphics::default_palette, 0);
+  if (!show_screen(state, window, *frame_buffer)) return;
   int colour = 0;
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(17));  // a refresh is due again
@@ -106,12 +114,7 @@ void BM_WholePictureInWindow(benchmark::State& state) {
   arcdemo::platform::SdlWindow window(
       arcdemo::platform::WindowSettings{.scale = static_cast<int>(state.range(0))});
   auto frame_buffer = std::make_unique<FrameBuffer>();
-  if (!window.can_show(arcdemo::graphics::mode_12)) {
-    state.SkipWithError(window.unavailable_reason().c_str());
-    return;
-  }
-  window.enter_mode(arcdemo::graphics::mode_12, *frame_buffer);
-  window.load_palette(arcdemo::graphics::default_palette, 0);
+  if (!show_screen(state, window, *frame_buffer)) return;
   window.show_now();
   if (const auto shown = window.capture()) {
     state.counters["width_px"] = shown->width_px;
