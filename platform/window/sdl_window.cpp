@@ -37,7 +37,7 @@ constexpr Clock::duration refresh_interval = std::chrono::milliseconds(16);
 // the picture cannot slow the scene much; a fast one keeps the full rate.
 constexpr int refresh_cost_share = 8;
 constexpr int smallest_window_px = 160;
-constexpr int video_start_attempts = 3;
+constexpr int video_start_attempts = 5;
 constexpr auto video_retry_pause = std::chrono::milliseconds(20);
 
 // pixels_written() runs after every arc, so the test for a due refresh uses
@@ -402,21 +402,20 @@ bool SdlWindow::can_show(const graphics::ModeDescriptor& mode) {
   }
   if (s.window != nullptr) return true;
 
-  // An X server that has just lost a client may refuse the next one for a
-  // moment, and SDL then falls back to a driver without picture: try again
-  // before giving up.
+  // An X server that has just lost a client may refuse the next one, or its
+  // window, for a moment, and SDL then falls back to a driver without
+  // picture: try again before giving up.
   for (int attempt = 1;; ++attempt) {
     const State::VideoStart start = s.start_display();
-    if (start == State::VideoStart::started) break;
+    if (start == State::VideoStart::started) {
+      if (s.create_window()) break;
+      s.unavailable_reason = std::string("no window: ") + SDL_GetError();
+      s.stop_video();
+    }
     if (start == State::VideoStart::no_driver_here || attempt == video_start_attempts) {
       return false;
     }
     std::this_thread::sleep_for(attempt * video_retry_pause);
-  }
-  if (!s.create_window()) {
-    s.unavailable_reason = std::string("no window: ") + SDL_GetError();
-    s.stop_video();
-    return false;
   }
   s.unavailable_reason.clear();
   return true;

@@ -79,7 +79,8 @@ class ShownWindow : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(window.can_show(graphics::mode_12))
-        << "needs a display: run under a virtual X server or with SDL_VIDEODRIVER=offscreen";
+        << "needs a display: run under a virtual X server or with SDL_VIDEODRIVER=offscreen ("
+        << window.unavailable_reason() << ")";
   }
 
   void show() {
