@@ -85,20 +85,21 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   const AxisScaling scaling = given_scaling ? *given_scaling : default_scaling(numbers, state);
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 
-  const std::int32_t xc = centre.x;
-  const std::int32_t yc = centre.y;
-  const std::int32_t rx = scaling.horizontal(r);
-  const std::int32_t ry = scaling.vertical(r);
-  const ClipWindow& clip = state.clip_window;
-  // All four tests at once, without a branch: they follow the random radius,
-  // and few of the scene's arcs lie wholly inside.
-  const bool direct = (clip.x_min <= xc - rx) & (xc + rx <= clip.x_max) & (clip.y_min <= yc - ry) &
-                      (yc + ry <= clip.y_max);
-  ArcFigure figure{
-      .xc = xc, .yc = yc, .r = r, .r45 = r45, .scaling = scaling, .direct = direct, .limits = {}};
+  // Whether the figure lies inside clip_window is asked where it pays: by the
+  // walk, and by the direct path for long arcs only.
+  ArcFigure figure{.xc = centre.x,
+                   .yc = centre.y,
+                   .r = r,
+                   .r45 = r45,
+                   .scaling = scaling,
+                   .direct = false,
+                   .limits = {}};
   find_limits(figure.limits, screen, fast, options, r, r45);
 
-  if (fast == nullptr || !fast->draw(screen, figure)) draw_arc_walk(screen, figure);
+  if (fast == nullptr || !fast->draw(screen, figure)) {
+    figure.direct = lies_inside(state.clip_window, figure);
+    draw_arc_walk(screen, figure);
+  }
   screen.pixels_written();
 }
 

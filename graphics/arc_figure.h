@@ -25,8 +25,18 @@ struct ArcFigure {
   std::int32_t r = 0;
   std::int32_t r45 = 0;
   AxisScaling scaling;
-  bool direct = false;  // every pixel lies inside clip_window: no window test
+  bool direct = false;  // every pixel lies inside clip_window (lies_inside): no window test
   ArcLimits limits;
 };
+
+// Whether every pixel of the figure lies inside the window. All four tests
+// at once, without a branch: they follow the radius, which in the scene is
+// random.
+inline bool lies_inside(const ClipWindow& clip, const ArcFigure& figure) {
+  const std::int32_t rx = figure.scaling.horizontal(figure.r);
+  const std::int32_t ry = figure.scaling.vertical(figure.r);
+  return (clip.x_min <= figure.xc - rx) & (figure.xc + rx <= clip.x_max) &
+         (clip.y_min <= figure.yc - ry) & (figure.yc + ry <= clip.y_max);
+}
 
 }  // namespace arcdemo::graphics

@@ -58,7 +58,8 @@ class FastArcPath {
   }
 
   // Draws the figure on the direct path, or declines it and draws nothing.
-  bool draw(Screen& screen, const ArcFigure& figure) {
+  // Inline in draw_arc, so that the figure's values stay in registers.
+  [[gnu::always_inline]] bool draw(Screen& screen, const ArcFigure& figure) {
     if (!direct_path_applies(figure)) return false;
     draw_direct(screen, figure, octant_of(figure.r));
     return true;
