@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include "graphics/arc.h"
+#include "scene/sweep_operations.h"
 
 namespace arcdemo::scene {
 
@@ -8,9 +9,6 @@ namespace {
 
 constexpr std::int16_t dot_colour = 8;  // dark grey
 constexpr std::int16_t arc_colour = 4;  // red
-
-constexpr Single angle_step = numeric::single_from_bits(0x3C23D70A);   // 0.01
-constexpr Single angle_limit = numeric::single_from_bits(0x40C8F5C3);  // 6.28
 
 class Scene {
  public:
@@ -43,9 +41,10 @@ class Scene {
 
     // Sweep phase.
     for (v_.sweep = 1.0F; !n_.greater(v_.sweep, 120.0F); v_.sweep = n_.sum(v_.sweep, 1.0F)) {
-      for (v_.angle = 0.0F; !n_.greater(v_.angle, angle_limit);
-           v_.angle = n_.sum(v_.angle, angle_step)) {
-        draw_one_arc();
+      if (proven_sweep(n_, v_)) {
+        sweep(ProvenOperations{});
+      } else {
+        sweep(CheckedOperations{n_});
       }
       run_time_.enter_call(site::poll_key);
       const console::Text key = run_time_.poll_key();
@@ -60,35 +59,44 @@ class Scene {
   }
 
  private:
+  template <typename Operations>
+  void sweep(Operations ops) {
+    for (v_.angle = 0.0F; !ops.greater(v_.angle, angle_limit);
+         v_.angle = ops.sum(v_.angle, angle_step)) {
+      draw_one_arc(ops);
+    }
+  }
+
   // Every step is a working-precision expression stored to a Single; see
   // the Single operations of numeric/numbers.h.
-  void draw_one_arc() {
-    v_.centre_x = n_.sum(v_.centre_x, v_.step_x);
-    v_.centre_y = n_.sum(v_.centre_y, v_.step_y);
+  template <typename Operations>
+  void draw_one_arc(Operations& ops) {
+    v_.centre_x = ops.sum(v_.centre_x, v_.step_x);
+    v_.centre_y = ops.sum(v_.centre_y, v_.step_y);
     v_.discarded_value = n_.floor_scaled_plus_of_next_random(random_, 15, 1);
     v_.radius = n_.floor_scaled_plus_of_next_random(random_, 200, 100);
 
     run_time_.enter_call(site::draw_arc);
-    const Single end_angle = n_.sum(v_.angle, angle_step);
+    const Single end_angle = ops.sum(v_.angle, angle_step);
     graphics::draw_arc(screen_, v_.centre_x, v_.centre_y, v_.radius, arc_colour,
                        {.start_angle = v_.angle, .end_angle = end_angle, .aspect = {}});
 
     // The resets are not symmetric.
-    if (n_.greater(v_.centre_x, 300.0F)) {
+    if (ops.greater(v_.centre_x, 300.0F)) {
       v_.centre_x = 200.0F;
-      v_.step_x = n_.negated(v_.step_x);
+      v_.step_x = ops.negated(v_.step_x);
     }
-    if (n_.less(v_.centre_x, 100.0F)) {
+    if (ops.less(v_.centre_x, 100.0F)) {
       v_.centre_x = 100.0F;
-      v_.step_x = n_.negated(v_.step_x);
+      v_.step_x = ops.negated(v_.step_x);
     }
-    if (n_.greater(v_.centre_y, 200.0F)) {
+    if (ops.greater(v_.centre_y, 200.0F)) {
       v_.centre_y = 400.0F;
-      v_.step_y = n_.negated(v_.step_y);
+      v_.step_y = ops.negated(v_.step_y);
     }
-    if (n_.less(v_.centre_y, 100.0F)) {
+    if (ops.less(v_.centre_y, 100.0F)) {
       v_.centre_y = 0.0F;
-      v_.step_y = n_.negated(v_.step_y);
+      v_.step_y = ops.negated(v_.step_y);
     }
   }
 
