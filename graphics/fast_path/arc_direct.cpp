@@ -68,21 +68,18 @@ std::uint32_t select_limits(const PixelTarget& target, ColourIndex* pixels,
 void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kept) {
   GraphicsState& state = screen.state();
   const ArcLimits& limits = figure.limits;
-  // An empty window takes no pixel; a radius line tests its own.
-  if (!direct::window_is_empty(state.clip_window)) {
-    const PixelTarget target = direct::pixel_target(state, figure, kept);
-    ColourIndex* const pixels = state.frame_buffer.pixels.data();
-    const bool inside = figure.direct || lies_inside(state.clip_window, figure);
-    std::uint32_t writes = 0;
-    if (kept.ys != nullptr) {
-      writes = inside ? select_limits<false, true>(target, pixels, limits)
-                      : select_limits<true, true>(target, pixels, limits);
-    } else {
-      writes = inside ? select_limits<false, false>(target, pixels, limits)
-                      : select_limits<true, false>(target, pixels, limits);
-    }
-    state.pixel_writes += writes;
+  const PixelTarget target = direct::pixel_target(state, figure, kept);
+  ColourIndex* const pixels = state.frame_buffer.pixels.data();
+  const bool inside = figure.direct || lies_inside(state.clip_window, figure);
+  std::uint32_t writes = 0;
+  if (kept.ys != nullptr) {
+    writes = inside ? select_limits<false, true>(target, pixels, limits)
+                    : select_limits<true, true>(target, pixels, limits);
+  } else {
+    writes = inside ? select_limits<false, false>(target, pixels, limits)
+                    : select_limits<true, false>(target, pixels, limits);
   }
+  state.pixel_writes += writes;
   if (limits.line_wanted_low || limits.line_wanted_high) draw_radius_lines(screen, figure, kept);
 }
 

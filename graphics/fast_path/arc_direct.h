@@ -41,39 +41,22 @@ struct PixelTarget {
   std::int32_t last_x;
   std::int32_t xc;
   std::int32_t yc;
-  // The clip window as its first pixel and its width and height less one:
-  // a pixel lies inside when both differences from the first, taken
-  // unsigned, are within them. Only for a window that is not empty.
   std::int32_t x_min;
+  std::int32_t x_max;
   std::int32_t y_min;
-  std::uint32_t x_span;
-  std::uint32_t y_span;
+  std::int32_t y_max;
   ColourIndex colour;
 
   bool inside(std::int32_t px, std::int32_t py) const {
-    return static_cast<std::uint32_t>(px - x_min) <= x_span &&
-           static_cast<std::uint32_t>(py - y_min) <= y_span;
+    return x_min <= px && px <= x_max && y_min <= py && py <= y_max;
   }
 };
-
-inline bool window_is_empty(const ClipWindow& clip) {
-  return clip.x_max < clip.x_min || clip.y_max < clip.y_min;
-}
 
 inline PixelTarget pixel_target(const GraphicsState& state, const ArcFigure& figure,
                                 KeptOctant kept) {
   const ClipWindow& clip = state.clip_window;
-  return {kept.ys,
-          figure.r,
-          figure.r45,
-          kept.last_x,
-          figure.xc,
-          figure.yc,
-          clip.x_min,
-          clip.y_min,
-          static_cast<std::uint32_t>(clip.x_max - clip.x_min),
-          static_cast<std::uint32_t>(clip.y_max - clip.y_min),
-          state.drawing_colour};
+  return {kept.ys,    figure.r,   figure.r45, kept.last_x, figure.xc,           figure.yc,
+          clip.x_min, clip.x_max, clip.y_min, clip.y_max,  state.drawing_colour};
 }
 
 // A run's points: with the octant kept, each y read from it; else y worked
@@ -164,8 +147,8 @@ template <bool clipped, bool kept>
                                                KeptOctant kept) {
   const ArcLimits& limits = figure.limits;
   GraphicsState& state = screen.state();
-  if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high ||
-      direct::window_is_empty(state.clip_window)) [[unlikely]] {
+  if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high)
+      [[unlikely]] {
     draw_direct_in_full(screen, figure, kept);
     return;
   }
@@ -174,8 +157,7 @@ template <bool clipped, bool kept>
   // A short arc costs less with every point tested than with the figure
   // tested first; the scene's arcs are a few points each.
   constexpr std::int32_t long_arc = 32;
-  const bool inside = figure.direct || (limits.high - limits.low > long_arc &&
-                                        lies_inside(state.clip_window, figure));
+  const bool inside = limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure);
   state.pixel_writes +=
       inside ? direct::select_positions<false, true>(target, pixels, limits.low, limits.high)
              : direct::select_positions<true, true>(target, pixels, limits.low, limits.high);
