@@ -97,8 +97,11 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
   find_limits(figure.limits, screen, fast, options, r, r45);
 
   if (fast == nullptr || !fast->draw(screen, figure)) {
-    figure.direct = lies_inside(state.clip_window, figure);
-    draw_arc_walk(screen, figure);
+    // A copy, so that the figure never has its address taken and can stay
+    // in registers.
+    ArcFigure walked = figure;
+    walked.direct = lies_inside(state.clip_window, figure);
+    draw_arc_walk(screen, walked);
   }
   screen.pixels_written();
 }

@@ -149,7 +149,10 @@ template <bool clipped, bool kept>
   GraphicsState& state = screen.state();
   if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high)
       [[unlikely]] {
-    draw_direct_in_full(screen, figure, kept);
+    // A copy, so that the caller's figure never has its address taken and
+    // can stay in registers.
+    const ArcFigure copy = figure;
+    draw_direct_in_full(screen, copy, kept);
     return;
   }
   const direct::PixelTarget target = direct::pixel_target(state, figure, kept);
