@@ -65,6 +65,11 @@ std::uint32_t select_limits(const PixelTarget& target, ColourIndex* pixels,
 
 }  // namespace
 
+std::uint32_t direct::select_inside(const PixelTarget& target, ColourIndex* pixels,
+                                    std::int32_t first, std::int32_t last) {
+  return select_out_of_line<false, true>(target, pixels, first, last);
+}
+
 void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kept) {
   GraphicsState& state = screen.state();
   const ArcLimits& limits = figure.limits;

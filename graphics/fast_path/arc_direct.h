@@ -139,6 +139,11 @@ template <bool clipped, bool kept>
   return writes;
 }
 
+// select_positions<false, true> out of line: a long arc wholly inside the
+// window is rare, and the hot code stays small.
+std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std::int32_t first,
+                            std::int32_t last);
+
 }  // namespace direct
 
 // Draws a figure that direct_path_applies accepts, its radius's first octant
@@ -162,7 +167,7 @@ template <bool clipped, bool kept>
   constexpr std::int32_t long_arc = 32;
   const bool inside = limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure);
   state.pixel_writes +=
-      inside ? direct::select_positions<false, true>(target, pixels, limits.low, limits.high)
+      inside ? direct::select_inside(target, pixels, limits.low, limits.high)
              : direct::select_positions<true, true>(target, pixels, limits.low, limits.high);
 }
 
