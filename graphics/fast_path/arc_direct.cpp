@@ -10,29 +10,30 @@ namespace arcdemo::graphics {
 
 namespace {
 
+using direct::Clip;
 using direct::PixelTarget;
 
 // The positions first..last, out of line: every case but the common one
 // comes here.
-template <bool clipped, bool kept>
+template <Clip clip, bool kept>
 [[gnu::noinline]] std::uint32_t select_out_of_line(const PixelTarget& target, ColourIndex* pixels,
                                                    std::int32_t first, std::int32_t last) {
-  return direct::select_positions<clipped, kept>(target, pixels, first, last);
+  return direct::select_positions<clip, kept>(target, pixels, first, last);
 }
 
 // The pixels written for the positions a figure's limits select.
-template <bool clipped, bool kept>
+template <Clip clip, bool kept>
 std::uint32_t select_limits(const PixelTarget& target, ColourIndex* pixels,
                             const ArcLimits& limits) {
   // A wanted radius line takes the place of every point at its limit.
   const std::int32_t skip_low = limits.line_wanted_low ? 1 : 0;
   const std::int32_t skip_high = limits.line_wanted_high ? 1 : 0;
   if (limits.wrapping) {
-    return select_out_of_line<clipped, kept>(target, pixels, 0, limits.low - skip_low) +
-           select_out_of_line<clipped, kept>(target, pixels, limits.high + skip_high, 0xFFFF);
+    return select_out_of_line<clip, kept>(target, pixels, 0, limits.low - skip_low) +
+           select_out_of_line<clip, kept>(target, pixels, limits.high + skip_high, 0xFFFF);
   }
-  return select_out_of_line<clipped, kept>(target, pixels, limits.low + skip_low,
-                                           limits.high - skip_high);
+  return select_out_of_line<clip, kept>(target, pixels, limits.low + skip_low,
+                                        limits.high - skip_high);
 }
 
 // The radius lines a figure's negative limit angles ask for. The walk draws
@@ -67,7 +68,7 @@ std::uint32_t select_limits(const PixelTarget& target, ColourIndex* pixels,
 
 std::uint32_t direct::select_inside(const PixelTarget& target, ColourIndex* pixels,
                                     std::int32_t first, std::int32_t last) {
-  return select_out_of_line<false, true>(target, pixels, first, last);
+  return select_out_of_line<Clip::none, true>(target, pixels, first, last);
 }
 
 void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kept) {
@@ -78,11 +79,11 @@ void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kep
   const bool inside = figure.direct || lies_inside(state.clip_window, figure);
   std::uint32_t writes = 0;
   if (kept.ys != nullptr) {
-    writes = inside ? select_limits<false, true>(target, pixels, limits)
-                    : select_limits<true, true>(target, pixels, limits);
+    writes = inside ? select_limits<Clip::none, true>(target, pixels, limits)
+                    : select_limits<Clip::window, true>(target, pixels, limits);
   } else {
-    writes = inside ? select_limits<false, false>(target, pixels, limits)
-                    : select_limits<true, false>(target, pixels, limits);
+    writes = inside ? select_limits<Clip::none, false>(target, pixels, limits)
+                    : select_limits<Clip::window, false>(target, pixels, limits);
   }
   state.pixel_writes += writes;
   if (limits.line_wanted_low || limits.line_wanted_high) draw_radius_lines(screen, figure, kept);

@@ -30,6 +30,16 @@ void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kep
 
 namespace direct {
 
+// How a run's points are tested: not at all (the figure lies inside the
+// window), against the whole screen (the window is the screen, as mode 12
+// sets it: two unsigned comparisons with constants) or against the window.
+enum class Clip { none, screen, window };
+
+inline bool window_is_screen(const ClipWindow& clip) {
+  return clip.x_min == 0 && clip.x_max == screen_width - 1 && clip.y_min == 0 &&
+         clip.y_max == screen_height - 1;
+}
+
 // Everything a run of points reads but the frame buffer, as values of the
 // run's own. The frame buffer comes as a pointer that nothing else reaches
 // (restrict): a byte stored through any other may alias anything, and every
@@ -47,8 +57,16 @@ struct PixelTarget {
   std::int32_t y_max;
   ColourIndex colour;
 
-  bool inside(std::int32_t px, std::int32_t py) const {
-    return x_min <= px && px <= x_max && y_min <= py && py <= y_max;
+  template <Clip clip>
+  bool takes(std::int32_t px, std::int32_t py) const {
+    if constexpr (clip == Clip::screen) {
+      return static_cast<std::uint32_t>(px) < screen_width &&
+             static_cast<std::uint32_t>(py) < screen_height;
+    } else if constexpr (clip == Clip::window) {
+      return x_min <= px && px <= x_max && y_min <= py && py <= y_max;
+    } else {
+      return true;
+    }
   }
 };
 
@@ -62,7 +80,7 @@ inline PixelTarget pixel_target(const GraphicsState& state, const ArcFigure& fig
 // A run's points: with the octant kept, each y read from it; else y worked
 // out at the first point and taken from the walk's own steps after it.
 // Returns the pixels written.
-template <bool clipped, bool kept, OctantMirror mirror>
+template <Clip clip, bool kept, OctantMirror mirror>
 [[gnu::always_inline]] inline std::uint32_t emit_run(const PixelTarget& target,
                                                      ColourIndex* __restrict pixels,
                                                      std::int32_t x_first, std::int32_t x_last) {
@@ -71,7 +89,7 @@ template <bool clipped, bool kept, OctantMirror mirror>
     const Offset offset = mirrored(mirror, x, y);
     const std::int32_t px = target.xc + offset.dx;
     const std::int32_t py = target.yc + offset.dy;
-    if (clipped && !target.inside(px, py)) return;
+    if (!target.takes<clip>(px, py)) return;
     pixels[static_cast<std::size_t>(py * screen_width + px)] = target.colour;
     ++writes;
   };
@@ -99,7 +117,7 @@ template <bool clipped, bool kept, OctantMirror mirror>
 // form one run of x.
 //
 // False once segment k starts after the range: no later one meets it.
-template <bool clipped, bool kept, std::size_t k>
+template <Clip clip, bool kept, std::size_t k>
 [[gnu::always_inline]] inline bool select_in_segment(const PixelTarget& target,
                                                      ColourIndex* __restrict pixels,
                                                      std::uint32_t& writes, std::int32_t first,
@@ -115,12 +133,12 @@ template <bool clipped, bool kept, std::size_t k>
   const std::int32_t x_first = forward ? std::max(first - base, 0) : std::max(base - last, 0);
   const std::int32_t x_last =
       forward ? std::min(last - base, last_x) : std::min(base - first, last_x);
-  writes += emit_run<clipped, kept, mirror>(target, pixels, x_first, x_last);
+  writes += emit_run<clip, kept, mirror>(target, pixels, x_first, x_last);
   return true;
 }
 
 // The pixels written for the positions first..last.
-template <bool clipped, bool kept>
+template <Clip clip, bool kept>
 [[gnu::always_inline]] inline std::uint32_t select_positions(const PixelTarget& target,
                                                              ColourIndex* __restrict pixels,
                                                              std::int32_t first,
@@ -128,19 +146,19 @@ template <bool clipped, bool kept>
   std::uint32_t writes = 0;
   if (first > last) return writes;
   // Written out, so that each segment's mirror and direction are constants.
-  (void)(select_in_segment<clipped, kept, 0>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 1>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 2>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 3>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 4>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 5>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 6>(target, pixels, writes, first, last) &&
-         select_in_segment<clipped, kept, 7>(target, pixels, writes, first, last));
+  (void)(select_in_segment<clip, kept, 0>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 1>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 2>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 3>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 4>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 5>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 6>(target, pixels, writes, first, last) &&
+         select_in_segment<clip, kept, 7>(target, pixels, writes, first, last));
   return writes;
 }
 
-// select_positions<false, true> out of line: a long arc wholly inside the
-// window is rare, and the hot code stays small.
+// select_positions<Clip::none, true> out of line: a long arc wholly inside
+// the window is rare, and the hot code stays small.
 std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std::int32_t first,
                             std::int32_t last);
 
@@ -152,8 +170,8 @@ std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std:
                                                KeptOctant kept) {
   const ArcLimits& limits = figure.limits;
   GraphicsState& state = screen.state();
-  if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high)
-      [[unlikely]] {
+  if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high ||
+      !direct::window_is_screen(state.clip_window)) [[unlikely]] {
     // A copy, so that the caller's figure never has its address taken and
     // can stay in registers.
     const ArcFigure copy = figure;
@@ -166,9 +184,9 @@ std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std:
   // tested first; the scene's arcs are a few points each.
   constexpr std::int32_t long_arc = 32;
   const bool inside = limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure);
-  state.pixel_writes +=
-      inside ? direct::select_inside(target, pixels, limits.low, limits.high)
-             : direct::select_positions<true, true>(target, pixels, limits.low, limits.high);
+  state.pixel_writes += inside ? direct::select_inside(target, pixels, limits.low, limits.high)
+                               : direct::select_positions<direct::Clip::screen, true>(
+                                     target, pixels, limits.low, limits.high);
 }
 
 }  // namespace arcdemo::graphics

@@ -246,41 +246,68 @@ std::uint16_t any_position(Draws& draws, std::int32_t r45) {
   return static_cast<std::uint16_t>(draws.between(0, 8 * r45 + 2));
 }
 
+// A figure for the direct path: any radius it serves, a centre on, near or
+// off the screen, limits as a call forms them from a start and an end
+// position.
+graphics::ArcFigure any_direct_figure(Draws& draws) {
+  graphics::ArcFigure figure;
+  figure.r =
+      static_cast<std::int32_t>(draws.chance(0.5) ? draws.between(0, 12) : draws.between(0, 11584));
+  figure.r45 = graphics::octant_length(figure.r);
+  const std::int64_t reach = figure.r + 10;
+  figure.xc = static_cast<std::int32_t>(draws.between(-reach, 639 + reach));
+  figure.yc = static_cast<std::int32_t>(draws.between(-reach, 479 + reach));
+  figure.direct = figure.xc - figure.r >= 0 && figure.xc + figure.r <= 639 &&
+                  figure.yc - figure.r >= 0 && figure.yc + figure.r <= 479;
+  graphics::ArcLimits& limits = figure.limits;
+  limits.any = true;
+  limits.low = draws.chance(0.9) ? any_position(draws, figure.r45) : 0;
+  limits.line_wanted_low = draws.chance(0.4);
+  if (draws.chance(0.85)) {
+    const std::uint16_t end = any_position(draws, figure.r45);
+    const bool end_line = draws.chance(0.4);
+    if (end >= limits.low) {
+      limits.high = end;
+      limits.line_wanted_high = end_line;
+    } else {
+      limits.high = limits.low;
+      limits.low = end;
+      limits.wrapping = true;
+      limits.line_wanted_high = limits.line_wanted_low;
+      limits.line_wanted_low = end_line;
+    }
+  }
+  if (limits.low == limits.high && (limits.line_wanted_low || limits.line_wanted_high)) {
+    limits.line_wanted_low = limits.line_wanted_high = true;
+  }
+  return figure;
+}
+
 TEST_F(DirectFigures, AnyLimitsSelectTheWalksPixels) {
   Draws draws(77);
   for (int i = 0; i < 4000; ++i) {
-    graphics::ArcFigure figure;
-    figure.r = static_cast<std::int32_t>(draws.chance(0.5) ? draws.between(0, 12)
-                                                           : draws.between(0, 11584));
-    figure.r45 = graphics::octant_length(figure.r);
-    const std::int64_t reach = figure.r + 10;
-    figure.xc = static_cast<std::int32_t>(draws.between(-reach, 639 + reach));
-    figure.yc = static_cast<std::int32_t>(draws.between(-reach, 479 + reach));
-    figure.direct = figure.xc - figure.r >= 0 && figure.xc + figure.r <= 639 &&
-                    figure.yc - figure.r >= 0 && figure.yc + figure.r <= 479;
-    // Limits as a call forms them from a start and an end position.
-    graphics::ArcLimits& limits = figure.limits;
-    limits.any = true;
-    limits.low = draws.chance(0.9) ? any_position(draws, figure.r45) : 0;
-    limits.line_wanted_low = draws.chance(0.4);
-    if (draws.chance(0.85)) {
-      const std::uint16_t end = any_position(draws, figure.r45);
-      const bool end_line = draws.chance(0.4);
-      if (end >= limits.low) {
-        limits.high = end;
-        limits.line_wanted_high = end_line;
-      } else {
-        limits.high = limits.low;
-        limits.low = end;
-        limits.wrapping = true;
-        limits.line_wanted_high = limits.line_wanted_low;
-        limits.line_wanted_low = end_line;
-      }
-    }
-    if (limits.low == limits.high && (limits.line_wanted_low || limits.line_wanted_high)) {
-      limits.line_wanted_low = limits.line_wanted_high = true;
-    }
+    const graphics::ArcFigure figure = any_direct_figure(draws);
     ASSERT_TRUE(graphics::direct_path_applies(figure));
+    expect_same(figure);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The same inside a clip window smaller than the screen, an empty one
+// included: the direct path tests its points against the window, not the
+// screen.
+TEST_F(DirectFigures, AnyLimitsInAClipWindowSelectTheWalksPixels) {
+  Draws draws(78);
+  for (int i = 0; i < 2000; ++i) {
+    const auto x_min = static_cast<std::int16_t>(draws.between(0, 639));
+    const auto y_min = static_cast<std::int16_t>(draws.between(0, 479));
+    const graphics::ClipWindow window{
+        x_min, static_cast<std::int16_t>(draws.between(x_min - 1, 639)), y_min,
+        static_cast<std::int16_t>(draws.between(y_min - 1, 479))};
+    fast_state->clip_window = window;
+    walk_state->clip_window = window;
+    graphics::ArcFigure figure = any_direct_figure(draws);
+    figure.direct = graphics::lies_inside(window, figure);
     expect_same(figure);
     if (HasFatalFailure()) return;
   }
