@@ -7,6 +7,7 @@
 // no wrap, is drawn inline in draw_arc; arc_direct.cpp draws the rest.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "graphics/arc_figure.h"
@@ -35,9 +36,11 @@ namespace direct {
 // sets it: two unsigned comparisons with constants) or against the window.
 enum class Clip { none, screen, window };
 
+// One comparison of all four bounds at once.
 inline bool window_is_screen(const ClipWindow& clip) {
-  return clip.x_min == 0 && clip.x_max == screen_width - 1 && clip.y_min == 0 &&
-         clip.y_max == screen_height - 1;
+  static_assert(sizeof(ClipWindow) == sizeof(std::uint64_t));
+  constexpr ClipWindow screen{0, screen_width - 1, 0, screen_height - 1};
+  return std::bit_cast<std::uint64_t>(clip) == std::bit_cast<std::uint64_t>(screen);
 }
 
 // Everything a run of points reads but the frame buffer, as values of the
@@ -158,9 +161,10 @@ template <Clip clip, bool kept>
 }
 
 // select_positions<Clip::none, true> out of line: a long arc wholly inside
-// the window is rare, and the hot code stays small.
-std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std::int32_t first,
-                            std::int32_t last);
+// the window is rare, and the hot code stays small. The figure comes as a
+// copy and the target is made there, so that neither the caller's figure
+// nor its target has its address taken: both stay in registers.
+std::uint32_t select_inside(GraphicsState& state, ArcFigure figure, KeptOctant kept);
 
 }  // namespace direct
 
@@ -178,15 +182,16 @@ std::uint32_t select_inside(const PixelTarget& target, ColourIndex* pixels, std:
     draw_direct_in_full(screen, copy, kept);
     return;
   }
-  const direct::PixelTarget target = direct::pixel_target(state, figure, kept);
-  ColourIndex* const pixels = state.frame_buffer.pixels.data();
   // A short arc costs less with every point tested than with the figure
   // tested first; the scene's arcs are a few points each.
   constexpr std::int32_t long_arc = 32;
-  const bool inside = limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure);
-  state.pixel_writes += inside ? direct::select_inside(target, pixels, limits.low, limits.high)
-                               : direct::select_positions<direct::Clip::screen, true>(
-                                     target, pixels, limits.low, limits.high);
+  if (limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure)) {
+    state.pixel_writes += direct::select_inside(state, figure, kept);
+    return;
+  }
+  state.pixel_writes += direct::select_positions<direct::Clip::screen, true>(
+      direct::pixel_target(state, figure, kept), state.frame_buffer.pixels.data(), limits.low,
+      limits.high);
 }
 
 }  // namespace arcdemo::graphics
