@@ -4,7 +4,8 @@
 // exactly the walk's pixels, radius lines included, for the figures that
 // direct_path_applies accepts; FastArcPath::draw (fast_arc_path.h) is its
 // entry. The common figure, an arc with its octant kept, no radius line and
-// no wrap, is drawn inline in draw_arc; arc_direct.cpp draws the rest.
+// no wrap under the screen's own window, is drawn inline in draw_arc;
+// arc_direct.cpp draws the rest.
 
 #include <algorithm>
 #include <bit>
