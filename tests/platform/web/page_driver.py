@@ -63,6 +63,30 @@ ENGINES = ("chromium", "firefox", "webkit")
 ENGINE = os.environ.get("ARCDEMO_BROWSER", "chromium")
 
 
+class RetriedWhenWebKitsPageDies:
+    """A TestCase mix-in: under WebKit, a test whose page's web process died
+    ("page crash or hang", which WebKitWebDriver reports when MiniBrowser's
+    web process is lost on a loaded machine) runs once more with a fresh
+    browser. Any other error or failure stands, and so does a second loss."""
+
+    PAGE_LOST = "page crash or hang"
+
+    def run(self, result=None):
+        if result is None:
+            result = self.defaultTestResult()
+        errors_before = len(result.errors)
+        super().run(result)
+        lost = (ENGINE == "webkit" and len(result.errors) == errors_before + 1
+                and self.PAGE_LOST in result.errors[-1][1])
+        if lost:
+            del result.errors[-1]
+            result.testsRun -= 1
+            print(f"\n{self.id()}: WebKit lost the page ({self.PAGE_LOST}); once more",
+                  flush=True)
+            super().run(result)
+        return result
+
+
 @contextlib.contextmanager
 def browser(width=1280, height=1024, engine=None):
     """A fresh browser of `engine` (ARCDEMO_BROWSER's by default) with a

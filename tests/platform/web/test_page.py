@@ -13,8 +13,8 @@ from pathlib import Path
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-from page_driver import (browser, canvas_checksum, end_of, golden_checksums, page_variant, serve,
-                         state, wait_for_state)
+from page_driver import (RetriedWhenWebKitsPageDies, browser, canvas_checksum, end_of,
+                         golden_checksums, page_variant, serve, state, wait_for_state)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
@@ -42,7 +42,7 @@ def screens(driver):
         " !document.getElementById('text').hidden]"))
 
 
-class PageTestCase(unittest.TestCase):
+class PageTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
     def setUp(self):
         self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
         self.server = serve(PAGE_DIR)

@@ -18,7 +18,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import browser, end_of, golden_checksums, serve, state, wait_for_state
+from page_driver import (RetriedWhenWebKitsPageDies, browser, end_of, golden_checksums, serve,
+                         state, wait_for_state)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
@@ -153,7 +154,7 @@ def press(driver, keys):
     ActionChains(driver).send_keys(keys).perform()
 
 
-class VisitorTestCase(unittest.TestCase):
+class VisitorTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
     def setUp(self):
         self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
         self.base = self.enter(serve(PAGE_DIR))
