@@ -60,14 +60,19 @@ AxisScaling axis_scaling_for(Numbers& numbers, Single aspect) {
   return scaling;
 }
 
-void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
-              const ArcOptions& options) {
+namespace {
+
+// One arc from the options a call gives (ArcOptions, or ArcAngles: both
+// angles and no aspect), as draw_arc describes it.
+template <typename Angles>
+void draw_arc_with(Screen& screen, Single centre_x, Single centre_y, Single radius,
+                   std::int16_t colour, const std::optional<Single>& aspect, const Angles& angles) {
   Numbers& numbers = screen.numbers();
   GraphicsState& state = screen.state();
 
   // The aspect is converted as it is handed over, before the centre.
   const std::optional<AxisScaling> given_scaling =
-      options.aspect ? std::optional(axis_scaling_for(numbers, *options.aspect)) : std::nullopt;
+      aspect ? std::optional(axis_scaling_for(numbers, *aspect)) : std::nullopt;
 
   state.screen_used = true;
   const ResolvedPoint centre = screen.resolve_point(centre_x, centre_y);
@@ -94,7 +99,7 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
                    .scaling = scaling,
                    .direct = false,
                    .limits = {}};
-  find_limits(figure.limits, screen, fast, options, r, r45);
+  find_limits(figure.limits, screen, fast, angles, r, r45);
 
   if (fast == nullptr || !fast->draw(screen, figure)) {
     // A copy, so that the figure never has its address taken and can stay
@@ -104,6 +109,18 @@ void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, s
     draw_arc_walk(screen, walked);
   }
   screen.pixels_written();
+}
+
+}  // namespace
+
+void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
+              const ArcOptions& options) {
+  draw_arc_with(screen, centre_x, centre_y, radius, colour, options.aspect, options);
+}
+
+void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
+              ArcAngles angles) {
+  draw_arc_with(screen, centre_x, centre_y, radius, colour, std::nullopt, angles);
 }
 
 }  // namespace arcdemo::graphics
