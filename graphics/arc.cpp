@@ -65,8 +65,10 @@ namespace {
 // One arc from the options a call gives (ArcOptions, or ArcAngles: both
 // angles and no aspect), as draw_arc describes it.
 template <typename Angles>
-void draw_arc_with(Screen& screen, Single centre_x, Single centre_y, Single radius,
-                   std::int16_t colour, const std::optional<Single>& aspect, const Angles& angles) {
+[[gnu::always_inline]] inline void draw_arc_with(Screen& screen, Single centre_x, Single centre_y,
+                                                 Single radius, std::int16_t colour,
+                                                 const std::optional<Single>& aspect,
+                                                 const Angles& angles) {
   Numbers& numbers = screen.numbers();
   GraphicsState& state = screen.state();
 
