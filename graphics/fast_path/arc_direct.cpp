@@ -66,12 +66,6 @@ std::uint32_t select_limits(const PixelTarget& target, ColourIndex* pixels,
 
 }  // namespace
 
-std::uint32_t direct::select_inside(GraphicsState& state, ArcFigure figure, KeptOctant kept) {
-  return direct::select_positions<Clip::none, true>(direct::pixel_target(state, figure, kept),
-                                                    state.frame_buffer.pixels.data(),
-                                                    figure.limits.low, figure.limits.high);
-}
-
 void draw_direct_in_full(Screen& screen, const ArcFigure& figure, KeptOctant kept) {
   GraphicsState& state = screen.state();
   const ArcLimits& limits = figure.limits;

@@ -161,12 +161,6 @@ template <Clip clip, bool kept>
   return writes;
 }
 
-// select_positions<Clip::none, true> out of line: a long arc wholly inside
-// the window is rare, and the hot code stays small. The figure comes as a
-// copy and the target is made there, so that neither the caller's figure
-// nor its target has its address taken: both stay in registers.
-std::uint32_t select_inside(GraphicsState& state, ArcFigure figure, KeptOctant kept);
-
 }  // namespace direct
 
 // Draws a figure that direct_path_applies accepts, its radius's first octant
@@ -175,7 +169,9 @@ std::uint32_t select_inside(GraphicsState& state, ArcFigure figure, KeptOctant k
                                                KeptOctant kept) {
   const ArcLimits& limits = figure.limits;
   GraphicsState& state = screen.state();
-  if (kept.ys == nullptr || limits.wrapping || limits.line_wanted_low || limits.line_wanted_high ||
+  // One test for all the rare cases; they cannot raise anything, so none
+  // needs to be asked before the others.
+  if ((kept.ys == nullptr) | limits.wrapping | limits.line_wanted_low | limits.line_wanted_high |
       !direct::window_is_screen(state.clip_window)) [[unlikely]] {
     // A copy, so that the caller's figure never has its address taken and
     // can stay in registers.
@@ -183,13 +179,9 @@ std::uint32_t select_inside(GraphicsState& state, ArcFigure figure, KeptOctant k
     draw_direct_in_full(screen, copy, kept);
     return;
   }
-  // A short arc costs less with every point tested than with the figure
-  // tested first; the scene's arcs are a few points each.
-  constexpr std::int32_t long_arc = 32;
-  if (limits.high - limits.low > long_arc && lies_inside(state.clip_window, figure)) {
-    state.pixel_writes += direct::select_inside(state, figure, kept);
-    return;
-  }
+  // Every point is tested, against the screen's constant bounds: cheaper
+  // for the scene's arcs of a few points than testing the figure first,
+  // and little dearer for a long one.
   state.pixel_writes += direct::select_positions<direct::Clip::screen, true>(
       direct::pixel_target(state, figure, kept), state.frame_buffer.pixels.data(), limits.low,
       limits.high);
