@@ -93,7 +93,8 @@ template <typename Angles>
   screen.select_colour(colour == -1 ? std::int16_t{state.foreground_colour} : colour);
 
   // Whether the figure lies inside clip_window is asked where it pays: by the
-  // walk, and by the direct path for long arcs only.
+  // walk and by the direct path's rare cases; the common arc tests its few
+  // points instead.
   ArcFigure figure{.xc = centre.x,
                    .yc = centre.y,
                    .r = r,
