@@ -60,21 +60,14 @@ AxisScaling axis_scaling_for(Numbers& numbers, Single aspect) {
   return scaling;
 }
 
-namespace {
-
-// One arc from the options a call gives (ArcOptions, or ArcAngles: both
-// angles and no aspect), as draw_arc describes it.
-template <typename Angles>
-[[gnu::always_inline]] inline void draw_arc_with(Screen& screen, Single centre_x, Single centre_y,
-                                                 Single radius, std::int16_t colour,
-                                                 const std::optional<Single>& aspect,
-                                                 const Angles& angles) {
+void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
+              const ArcOptions& options) {
   Numbers& numbers = screen.numbers();
   GraphicsState& state = screen.state();
 
   // The aspect is converted as it is handed over, before the centre.
   const std::optional<AxisScaling> given_scaling =
-      aspect ? std::optional(axis_scaling_for(numbers, *aspect)) : std::nullopt;
+      options.aspect ? std::optional(axis_scaling_for(numbers, *options.aspect)) : std::nullopt;
 
   state.screen_used = true;
   const ResolvedPoint centre = screen.resolve_point(centre_x, centre_y);
@@ -102,7 +95,7 @@ template <typename Angles>
                    .scaling = scaling,
                    .direct = false,
                    .limits = {}};
-  find_limits(figure.limits, screen, fast, angles, r, r45);
+  find_limits(figure.limits, screen, fast, options, r, r45);
 
   if (fast == nullptr || !fast->draw(screen, figure)) {
     // A copy, so that the figure never has its address taken and can stay
@@ -112,18 +105,6 @@ template <typename Angles>
     draw_arc_walk(screen, walked);
   }
   screen.pixels_written();
-}
-
-}  // namespace
-
-void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
-              const ArcOptions& options) {
-  draw_arc_with(screen, centre_x, centre_y, radius, colour, options.aspect, options);
-}
-
-void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
-              ArcAngles angles) {
-  draw_arc_with(screen, centre_x, centre_y, radius, colour, std::nullopt, angles);
 }
 
 }  // namespace arcdemo::graphics

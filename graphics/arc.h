@@ -16,21 +16,11 @@ struct ArcOptions {
   std::optional<Single> aspect;  // vertical radius / horizontal radius
 };
 
-// An arc's two angles, both given, and the screen's aspect: the scene's call.
-struct ArcAngles {
-  Single start_angle;
-  Single end_angle;
-};
-
 // Draws in colour (-1: the foreground colour) around the centre; raises
 // errors 5 and 6 before anything is drawn. The screen's arc path chooses how
 // (graphics/arc_drawing.h); every path gives the same pixels.
 void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
               const ArcOptions& options = {});
-// The same as draw_arc with the options {start_angle, end_angle, {}}, without
-// asking which of them are given.
-void draw_arc(Screen& screen, Single centre_x, Single centre_y, Single radius, std::int16_t colour,
-              ArcAngles angles);
 
 // r * 0.70710677 (the Single 0x3F3504F3) rounded to the nearest integer,
 // for 0 <= r <= 32767: the offset of the 45-degree points from both axes and

@@ -79,12 +79,4 @@ inline void find_limits(ArcLimits& limits, Screen& screen, FastArcPath* fast,
   set_limits(limits, start, end);
 }
 
-// The same for a call that gives both angles.
-inline void find_limits(ArcLimits& limits, Screen& screen, FastArcPath* fast,
-                        const ArcAngles& angles, std::int32_t r, std::int32_t r45) {
-  const LimitPosition start = limit_of(screen, fast, angles.start_angle, r, r45);
-  const LimitPosition end = limit_of(screen, fast, angles.end_angle, r, r45);
-  set_limits(limits, start, end);
-}
-
 }  // namespace arcdemo::graphics

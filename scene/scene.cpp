@@ -79,7 +79,7 @@ class Scene {
     run_time_.enter_call(site::draw_arc);
     const Single end_angle = ops.sum(v_.angle, angle_step);
     graphics::draw_arc(screen_, v_.centre_x, v_.centre_y, v_.radius, arc_colour,
-                       graphics::ArcAngles{.start_angle = v_.angle, .end_angle = end_angle});
+                       {.start_angle = v_.angle, .end_angle = end_angle, .aspect = {}});
 
     // The resets are not symmetric.
     if (ops.greater(v_.centre_x, 300.0F)) {

@@ -286,60 +286,6 @@ TEST_F(ArcTest, ErrorsComeInTheirOrderAndDrawNothing) {
   }
 }
 
-// The scene's form of the call, both angles and no aspect, against the
-// options that say the same: the same pixels, error, last point and colour,
-// on either arc path.
-TEST_F(ArcTest, BothAnglesDrawAsTheOptionsThatGiveThem) {
-  struct Case {
-    Single cx, radius;
-    std::int16_t colour;
-    Single start, end;
-  };
-  const Case cases[] = {
-      {250, 150, 4, 0.0F, 0.01F},                    // the scene's first arc
-      {250, 299, 4, accumulated_angle(627), 6.28F},  // and a sweep's last
-      {250, 100, -1, -0.5F, -2.0F},                  // radius lines, the foreground colour
-      {250, 100, 4, 5.0F, 1.0F},                     // wrapping
-      {250, 100, 4, 0.0F, two_pi},                   // the whole perimeter
-      {700, 100, 4, 1.0F, 2.0F},                     // off the screen
-      {1e6F, 100, 4, 1.0F, 2.0F},                    // a centre that overflows
-      {250, 100, -2, 1.0F, 2.0F},                    // a colour below -1
-      {250, -1, 4, 1.0F, 2.0F},                      // a negative radius
-      {250, 100, 4, nan, 2.0F},                      // the start's error first
-      {250, 100, 4, 7.0F, nan},
-      {250, 100, 4, 1.0F, -7.0F},  // then the end's
-  };
-  struct Outcome {
-    Pixels pixels;
-    int error;
-    PixelPoint last_point;
-    graphics::ColourIndex colour;
-    bool operator==(const Outcome&) const = default;
-  };
-  const auto outcome = [&](auto&& draw) {
-    state->frame_buffer.pixels.fill(0);
-    state->last_point = {1, 1};
-    state->drawing_colour = 0;
-    const int error = error_of(draw);
-    return Outcome{pixels_of(4), error, state->last_point, state->drawing_colour};
-  };
-  for (const graphics::ArcPath path : {graphics::ArcPath::fast, graphics::ArcPath::walk}) {
-    arcs.set_arc_path(path);
-    for (const Case& c : cases) {
-      const Outcome options = outcome([&] {
-        draw_arc(screen, c.cx, 250, c.radius, c.colour, ArcOptions{c.start, c.end, {}});
-      });
-      const Outcome angles = outcome([&] {
-        draw_arc(screen, c.cx, 250, c.radius, c.colour, graphics::ArcAngles{c.start, c.end});
-      });
-      EXPECT_TRUE(angles == options)
-          << (path == graphics::ArcPath::fast ? "fast" : "walk") << ": centre " << c.cx
-          << " radius " << c.radius << " colour " << c.colour << " angles " << c.start << ", "
-          << c.end << ": error " << angles.error << " against " << options.error;
-    }
-  }
-}
-
 TEST_F(ArcTest, NoGraphicsModeRaisesIllegalFunctionCallAfterTheCentre) {
   state->current_mode = nullptr;
   EXPECT_EQ(error_of([&] { draw_arc(screen, 250, 250, 10, 4); }), illegal_function_call);
