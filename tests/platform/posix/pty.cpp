@@ -140,6 +140,8 @@ Job::~Job() {
   waitpid(leader_, nullptr, 0);
 }
 
+void Job::signal_thread(int signal_number) const { tgkill(job_, job_, signal_number); }
+
 std::string Job::report(std::size_t count, std::chrono::milliseconds timeout) const {
   return read_for(report_fd_, count, timeout);
 }

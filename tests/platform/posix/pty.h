@@ -56,6 +56,13 @@ class Job {
   Job& operator=(const Job&) = delete;
 
   pid_t pid() const { return job_; }
+  // Sends `signal_number` to the job's own thread (tgkill) rather than to
+  // the process (kill). Under qemu-user the process has a helper thread of
+  // the emulator's that leaves SIGSEGV, SIGFPE and SIGILL unblocked; the
+  // kernel may hand a process-wide one to that thread, where the emulator
+  // crashes with SIGSEGV and the program's handler never runs. A job is one
+  // thread natively, so there the two are the same delivery.
+  void signal_thread(int signal_number) const;
   // What the job reported: `count` bytes, or fewer after `timeout`.
   std::string report(std::size_t count, std::chrono::milliseconds timeout = 5s) const;
   // The job's next wait status (stopped, continued, exited or killed) as

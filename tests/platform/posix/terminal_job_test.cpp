@@ -214,7 +214,7 @@ TEST(TerminationSignals, AreEveryCatchableSignalWhoseDefaultEndsTheProcessWithou
 // A fault in the job: sent from outside, or made by the code itself.
 struct FaultCase {
   int signal_number;
-  void (*make)(int signal_number);  // nullptr: the test sends the signal
+  void (*make)(int signal_number);  // nullptr: the test sends the signal (Job::signal_thread)
   const char* how;
 };
 
@@ -256,7 +256,7 @@ TEST_P(FatalFault, PutsTheTerminalBackAndDiesByTheFault) {
   const termios found = pty.settings();
   Job job(pty, [c](int report) { return fault_job(c, nullptr, report); });
   ASSERT_EQ(job.report(1), "R");
-  if (c.make == nullptr) kill(job.pid(), c.signal_number);
+  if (c.make == nullptr) job.signal_thread(c.signal_number);
   expect_killed_by(job, c.signal_number);
   EXPECT_TRUE(same_settings(pty.settings(), found));
 }
@@ -277,7 +277,7 @@ TEST_P(FatalFault, AHandlerThatWasThereFirstIsHandedTheFault) {
     return fault_job(c, previous_handler, report);
   });
   ASSERT_EQ(job.report(1), "R");
-  if (c.make == nullptr) kill(job.pid(), c.signal_number);
+  if (c.make == nullptr) job.signal_thread(c.signal_number);
   EXPECT_EQ(job.report(1), "P");
   expect_exit(job, 7);
   EXPECT_TRUE(same_settings(pty.settings(), found));
