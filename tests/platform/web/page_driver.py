@@ -21,6 +21,7 @@ import tempfile
 import threading
 from pathlib import Path
 
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 SOURCE_ROOT = Path(__file__).resolve().parents[3]
@@ -132,8 +133,36 @@ def state(driver):
     return driver.execute_script("return document.body.dataset.state || ''")
 
 
+# WebKitWebDriver now and then answers a script that it ran on a busy page
+# with a result it cannot parse; inside a wait such a read tells nothing, and
+# the next poll asks again. Every other error ends the wait.
+UNREADABLE_RESULT = "Could not parse script result"
+
+
+def wait_until(driver, condition, timeout):
+    """Until condition(driver) holds, polled every 20 ms for `timeout` s."""
+    def polled(polled_driver):
+        try:
+            return condition(polled_driver)
+        except WebDriverException as error:
+            if UNREADABLE_RESULT in str(error):
+                return False
+            raise
+    WebDriverWait(driver, timeout, poll_frequency=0.02).until(polled)
+
+
 def wait_for_state(driver, wanted, timeout=60):
-    WebDriverWait(driver, timeout, poll_frequency=0.02).until(lambda d: state(d) == wanted)
+    wait_until(driver, lambda d: state(d) == wanted, timeout)
+
+
+def sweeps_drawn(driver):
+    return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
+
+
+def wait_for_sweeps(driver, count, timeout=30):
+    """Until the run has polled after `count` sweeps: a browser under load
+    may start its paced run late, so a fixed sleep may find fewer."""
+    wait_until(driver, lambda d: sweeps_drawn(d) >= count, timeout)
 
 
 def end_of(driver):

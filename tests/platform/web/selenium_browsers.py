@@ -11,6 +11,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 from selenium import webdriver
@@ -41,19 +42,37 @@ class SeleniumBrowser:
     def click(self, element):
         ActionChains(self.driver).move_to_element(element).click().perform()
 
-    def set_viewport(self, width, height):
+    def set_viewport(self, width, height, timeout_s=20):
         # Through the window's size: the browser's own bars around the page
-        # (MiniBrowser's toolbar) are measured and added.
+        # (MiniBrowser's toolbar) are measured and added. A window resize is
+        # asynchronous (under an X server with no window manager it takes
+        # effect when the toolkit has handled the configure event), so each
+        # request is followed by a wait for the viewport to take a new size
+        # and keep it, before it is measured again.
+        wanted = [width, height]
+        deadline = time.monotonic() + timeout_s
         inner = self._viewport()
-        for _ in range(3):
-            if inner == [width, height]:
-                return
+        while inner != wanted:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{self.name} gave a viewport of {inner}, not {wanted}, "
+                                   f"within {timeout_s} s of asking for it")
             outer = self.driver.get_window_size()
             self.driver.set_window_size(outer["width"] + width - inner[0],
                                         outer["height"] + height - inner[1])
+            inner = self._settled_viewport(inner, deadline)
+
+    def _settled_viewport(self, before, deadline):
+        """The viewport once it differs from `before` and two reads 50 ms
+        apart agree; what it is at the deadline otherwise."""
+        previous = None
+        while True:
             inner = self._viewport()
-        if inner != [width, height]:
-            raise RuntimeError(f"{self.name} gave a viewport of {inner}, not {[width, height]}")
+            if inner != before and inner == previous:
+                return inner
+            if time.monotonic() > deadline:
+                return inner
+            previous = inner
+            time.sleep(0.05)
 
     def _viewport(self):
         return self.driver.execute_script(

@@ -11,10 +11,10 @@ import unittest
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
 
 from page_driver import (RetriedWhenWebKitsPageDies, browser, canvas_checksum, end_of,
-                         golden_checksums, page_variant, serve, state, wait_for_state)
+                         golden_checksums, page_variant, serve, state, sweeps_drawn,
+                         wait_for_state, wait_for_sweeps)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
@@ -22,17 +22,6 @@ GOLDEN = golden_checksums()
 
 def press(driver, keys):
     driver.press(keys)
-
-
-def sweeps_drawn(driver):
-    return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
-
-
-def wait_for_sweeps(driver, count, timeout=20):
-    """Until the run has polled after `count` sweeps: a browser under load
-    may start its paced run late, so a fixed sleep may find fewer."""
-    WebDriverWait(driver, timeout, poll_frequency=0.02).until(
-        lambda d: sweeps_drawn(d) >= count)
 
 
 def screens(driver):

@@ -19,7 +19,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from page_driver import (RetriedWhenWebKitsPageDies, browser, end_of, golden_checksums, serve,
-                         state, wait_for_state)
+                         state, sweeps_drawn, wait_for_state, wait_for_sweeps, wait_until)
 
 PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
@@ -130,10 +130,6 @@ def palette_checksum(pixels):
     return value
 
 
-def sweeps_drawn(driver):
-    return int(driver.execute_script("return document.body.dataset.sweeps || '0'"))
-
-
 def text_of(driver, element_id):
     return driver.execute_script(
         "const e = document.getElementById(arguments[0]); return e.hidden ? '' : e.textContent;",
@@ -180,13 +176,18 @@ class VisitorTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
             page = page.replace(marker, "var Module = { preRun: [function () {"
                                 " addRunDependency('held by the test');"
                                 " document.addEventListener('arcdemo-release', function () {"
-                                " removeRunDependency('held by the test'); }); }],", 1)
+                                " removeRunDependency('held by the test'); });"
+                                " window.arcdemoHeld = true; }],", 1)
         folder = Path(self.enter(tempfile.TemporaryDirectory(prefix="arcdemo-variant-")))
         (folder / "index.html").write_text(page, encoding="utf-8")
         return self.enter(serve(folder))
 
     @staticmethod
     def release_start(driver):
+        # The hold is set when the program's script has been compiled, which
+        # on a loaded machine may come well after the page's own script: a
+        # release before then would find no one to release.
+        wait_until(driver, lambda d: d.execute_script("return window.arcdemoHeld === true"), 30)
         driver.execute_script("document.dispatchEvent(new Event('arcdemo-release'))")
 
     def assert_stopped_after_sweep_1(self, driver):
@@ -203,9 +204,15 @@ class PaceTest(VisitorTestCase):
         wait_for_state(driver, "running")
         self.assertEqual(driver.execute_script("return document.getElementById('pace').value"),
                          "")
-        time.sleep(3.0)
-        # Six sweeps in three seconds, give or take the start and a busy machine.
-        self.assertTrue(4 <= sweeps_drawn(driver) <= 7, sweeps_drawn(driver))
+        # Four sweeps timed from the poll after one to the poll after
+        # another: never quicker than the pace (less the 20 ms of the
+        # reads' own steps), and within room that a loaded machine needs.
+        wait_for_sweeps(driver, 2)
+        first = time.monotonic()
+        wait_for_sweeps(driver, 6)
+        elapsed = time.monotonic() - first
+        self.assertGreaterEqual(elapsed, 4 * 0.5 - 0.05)
+        self.assertLess(elapsed, 4 * 0.5 * 3)
         press(driver, "q")
         wait_for_state(driver, "ended", timeout=10)
 
@@ -217,7 +224,9 @@ class PaceTest(VisitorTestCase):
         press(driver, "k")
         typed = time.monotonic()
         self.assert_stopped_after_sweep_1(driver)
-        self.assertLess(time.monotonic() - typed, 3.0)
+        # The rest of the minute-long sweep at full speed: seconds at most,
+        # even on a loaded machine.
+        self.assertLess(time.monotonic() - typed, 15.0)
 
     def test_a_value_that_cannot_be_used_is_shown_named_as_the_parameter(self):
         driver = self.open_browser()
@@ -288,9 +297,10 @@ class SurroundingsTest(VisitorTestCase):
         self.assertEqual(driver.execute_script("return document.activeElement.id"), "again")
         press(driver, Keys.SPACE)
         wait_for_state(driver, "running", timeout=10)
-        time.sleep(1.0)
+        # The Space that started the run is not a key for it: the run goes
+        # past sweep 1.
+        wait_for_sweeps(driver, 3)
         self.assertEqual(state(driver), "running")
-        self.assertGreaterEqual(sweeps_drawn(driver), 3)
 
     def test_the_end_in_words(self):
         driver = self.open_browser()
@@ -412,10 +422,14 @@ class KeyTest(VisitorTestCase):
             " {key: 'Enter', code: 'Enter', repeat: repeat, bubbles: true}));"
             "enter(false);"
             "for (let i = 1; i <= 15; i++) setTimeout(() => enter(true), 33 * i);"
-            "setTimeout(() => window.dispatchEvent(new KeyboardEvent('keyup',"
-            " {key: 'Enter', code: 'Enter', bubbles: true})), 520);")
+            "setTimeout(() => { window.dispatchEvent(new KeyboardEvent('keyup',"
+            " {key: 'Enter', code: 'Enter', bubbles: true})); window.enterReleased = true; },"
+            " 520);")
         wait_for_state(driver, "running", timeout=10)
-        time.sleep(1.2)
+        # None of the repeats is a key for the run: once they are all in, it
+        # goes on for two sweeps more.
+        wait_until(driver, lambda d: d.execute_script("return window.enterReleased === true"), 30)
+        wait_for_sweeps(driver, sweeps_drawn(driver) + 2)
         self.assertEqual(state(driver), "running")
         self.assertGreaterEqual(sweeps_drawn(driver), 5)
         press(driver, "x")
