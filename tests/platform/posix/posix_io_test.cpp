@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -99,7 +100,7 @@ class FakeWindow final : public WaitCompanion {
     }
     return close_requested;
   }
-  int handled = 0;
+  std::atomic<int> handled = 0;  // read by the test's writer thread too
   bool close_requested = false;
 
  private:
@@ -113,12 +114,17 @@ TEST(ReadByte, TheWindowIsLookedAfterWhileTheReadWaits) {
   std::thread later([&] {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(write(connection.write_end, "e", 1), 1);
-    std::this_thread::sleep_for(50ms);
+    // The byte comes once the event has been handled (or after 5 s, should
+    // it never be): on a loaded machine the two must not arrive together.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (window.handled < 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
     EXPECT_EQ(write(input.write_end, "x", 1), 1);
   });
   EXPECT_TRUE(same(read_byte(input.read_end, &window), {InputResult::byte, 'x'}));
   later.join();
-  EXPECT_GE(window.handled, 2) << "the event was not handled while the read waited";
+  EXPECT_GE(window.handled.load(), 2) << "the event was not handled while the read waited";
 }
 
 TEST(ReadByte, ACloseRequestEndsTheWaitWithNothingRead) {

@@ -95,13 +95,14 @@ class ShownWindow : public testing::Test {
     return picture.value_or(SdlWindow::Capture{});
   }
 
-  // The window manager may take a while to apply a new size.
+  // The window manager may take a while to apply a new size: on a loaded
+  // machine seconds, so the wait is bounded at 10 s.
   SdlWindow::Capture capture_at_width(int width_px) {
-    SdlWindow::Capture picture;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      picture = capture();
-      if (picture.width_px == width_px) break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    SdlWindow::Capture picture = capture();
+    while (picture.width_px != width_px && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      picture = capture();
     }
     return picture;
   }
