@@ -189,6 +189,16 @@ class Terminal:
             time.sleep(0.02)
         return False
 
+    def wait_for_key_mode(self, before, timeout=20):
+        """Until the program has put the terminal in key mode (its settings
+        differ from `before`): by then its signal handlers are in place."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.settings() != before:
+                return True
+            time.sleep(0.02)
+        return False
+
     def pending_input(self):
         """What is still waiting in the terminal's input, read without
         waiting (the settings are switched for the read and put back)."""

@@ -22,8 +22,12 @@ F1 = b"\x1bOP"
 CTRL_C = b"\x03"
 # How much later than its sweeps a paced run may end: the screen's set-up and
 # the end of the program, slow on a busy machine (up to 0.5 s seen on two
-# loaded cores). It stays below a sweep, so one sweep too many still shows.
-LATE_S = 0.8
+# loaded cores, more beside other test runs). It stays below a sweep of the
+# tests' paced runs (PACED_SWEEP_S), so one sweep too many still shows.
+LATE_S = 1.2
+# The paced runs' sweep: long enough that a key meant for the middle of a
+# sweep lands there even when the screen's set-up is slow.
+PACED_SWEEP_S = 1.5
 # The signals besides SIGTERM, SIGHUP and SIGQUIT whose default action ends
 # the process without a fault.
 OTHER_TERMINATION_SIGNALS = [
@@ -242,7 +246,7 @@ class TerminalTest(unittest.TestCase):
     by time. Times count from the moment the start-up writes its NO87 text,
     just before the screen is set up; the dots take 100/628 of a sweep."""
 
-    SWEEP_S = 1.0
+    SWEEP_S = PACED_SWEEP_S
     DOTS_S = SWEEP_S * 100 / 628
     MARK = b"go"
 
@@ -264,13 +268,19 @@ class TerminalTest(unittest.TestCase):
         self.key_at = self.started
         return process
 
-    def type_during_sweep(self, sweep, key):
-        """Types the key in the middle of the sweep, leaving the screen's
-        set-up up to a second."""
+    def sleep_to_the_middle_of(self, sweep):
+        """Until the middle of the sweep, leaving the screen's set-up up to a
+        second."""
         due = self.started + self.DOTS_S + (sweep - 0.5) * self.SWEEP_S + 0.25
         time.sleep(max(0.0, due - time.monotonic()))
+
+    def type_now(self, key):
         self.terminal.type(key)
         self.key_at = time.monotonic()
+
+    def type_during_sweep(self, sweep, key):
+        self.sleep_to_the_middle_of(sweep)
+        self.type_now(key)
 
     def assert_ended_after_sweep(self, process, sweep, status=0):
         self.assertEqual(harness.wait(process), status)
@@ -313,10 +323,15 @@ class TerminalTest(unittest.TestCase):
 
     def test_interrupt_signal_does_not_end_a_sweep(self):
         process = self.start()
-        time.sleep(0.3)
+        # A SIGINT before the handlers are in would end any program; on a
+        # loaded machine they may come later than a fixed wait.
+        self.assertTrue(self.terminal.wait_for_key_mode(self.before), "no key mode")
         process.send_signal(signal.SIGINT)
-        self.type_during_sweep(2, b"k")
+        # Looked at before the key: once it is typed, the run may end before
+        # a loaded machine gives this test its next turn.
+        self.sleep_to_the_middle_of(2)
         self.assertIsNone(process.poll(), "SIGINT ended the run")
+        self.type_now(b"k")
         self.assert_ended_after_sweep(process, 2)
 
     def test_termination_signals_end_in_order_and_put_the_terminal_back(self):
@@ -359,8 +374,9 @@ class TerminalTest(unittest.TestCase):
         time.sleep(0.3)
         for number in ignored:
             process.send_signal(number)
-        self.type_during_sweep(2, b"k")
+        self.sleep_to_the_middle_of(2)
         self.assertIsNone(process.poll(), "an ignored signal ended the run")
+        self.type_now(b"k")
         self.assert_ended_after_sweep(process, 2)
 
     def test_a_key_cuts_a_minute_long_sweep_short(self):
@@ -374,10 +390,10 @@ class TerminalTest(unittest.TestCase):
                 if not before_the_start:
                     time.sleep(1.0)
                     self.assertIsNone(process.poll())
-                    self.terminal.type(b"k")
-                    self.key_at = time.monotonic()
+                    self.type_now(b"k")
                 self.assertEqual(harness.wait(process, 30), 0)
-                self.assertLess(time.monotonic() - self.key_at, 3.0)
+                # Seconds at most, beside the minute the sweep would take.
+                self.assertLess(time.monotonic() - self.key_at, 10.0)
                 self.assertEqual(self.terminal.settings(), self.before)
                 self.assertEqual(self.terminal.pending_input(), b"")
 
@@ -391,7 +407,8 @@ class TerminalTest(unittest.TestCase):
                 process.send_signal(number)
                 sent = time.monotonic()
                 self.assertEqual(harness.wait(process, 10), -number)
-                self.assertLess(time.monotonic() - sent, 1.0)
+                # Within the 2 s grace time, with room for a loaded machine.
+                self.assertLess(time.monotonic() - sent, 1.8)
                 self.assertEqual(self.terminal.settings(), self.before)
 
     def test_the_last_sweep_ends_with_status_zero(self):
@@ -476,7 +493,9 @@ class NoDisplayTest(unittest.TestCase):
                                      stderr=subprocess.DEVNULL)
             self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
             self.assertRegex(terminal.shown(), b"^" + REPORT.pattern + re.escape(PROMPT))
-            time.sleep(0.3)
+            # Well past the prompt's 50 ms pause, in which keys do not answer
+            # it, even when a loaded machine runs the program late.
+            time.sleep(1.0)
             self.assertIsNone(process.poll(), "the prompt did not wait for a key")
             terminal.type(b" ")
             self.assertEqual(harness.wait(process, 10), 255)
@@ -488,7 +507,7 @@ class NoDisplayTest(unittest.TestCase):
 
 
 class RedirectedInputTest(unittest.TestCase):
-    SWEEP_S = 1.0
+    SWEEP_S = PACED_SWEEP_S
     DOTS_S = SWEEP_S * 100 / 628
 
     def run_with_input(self, data, no87="go"):
@@ -665,7 +684,9 @@ class FaultTest(unittest.TestCase):
             x.kill()
             self.assertTrue(terminal.wait_for_output(PROMPT), terminal.read_output())
             self.assertRegex(terminal.shown(), b"^" + REPORT.pattern + re.escape(PROMPT))
-            time.sleep(0.3)  # keys typed during the prompt's pause do not answer it
+            # Keys typed during the prompt's 50 ms pause do not answer it: a
+            # second leaves room for a loaded machine.
+            time.sleep(1.0)
             terminal.type(b"k")
             self.assertEqual(harness.wait(process, 20), 255)
             self.assertEqual(terminal.settings(), before)
