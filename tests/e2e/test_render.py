@@ -530,6 +530,13 @@ class FileInPlaceOrKeptTest(Scratch):
                                          capture_output=True).stdout),
             ("a user attribute", lambda path: os.setxattr(path, "user.origin", b"camera"),
              lambda path: os.getxattr(path, "user.origin")),
+            # No ACL, where a new file would inherit one (the last case: the
+            # folder keeps its default ACL).
+            ("no ACL in a folder with a default one", lambda path: subprocess.run(
+                ["setfacl", "-d", "-m", f"u:{NOBODY}:rw", os.path.dirname(path)], check=True,
+                capture_output=True),
+             lambda path: subprocess.run(["getfacl", "-n", "-c", path], check=True,
+                                         capture_output=True).stdout),
         ]
         for case, give, read_back in cases:
             with self.subTest(case=case):
