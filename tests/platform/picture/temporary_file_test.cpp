@@ -15,6 +15,7 @@
 
 #include "platform/picture/ending_signals.h"
 #include "platform/picture/temporary_file.h"
+#include "tests/support/signal_arrival.h"
 
 namespace arcdemo::tests {
 namespace {
@@ -61,6 +62,7 @@ class TemporaryFileSignals : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(TemporaryFileSignals, RemoveTheFileAndEndTheProcessByTheSignal) {
+  if (!signal_arrives_here(GetParam())) GTEST_SKIP() << "this host never delivers the signal";
   const int status = child_status(false);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), GetParam());
