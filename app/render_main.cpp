@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/picture/output_file.h"
@@ -16,6 +17,7 @@
 #include "platform/picture/png_writer.h"
 #include "platform/posix/posix_io.h"
 #include "platform/posix/standard_descriptors.h"
+#include "platform/presentation/shown_text.h"
 
 namespace {
 
@@ -85,15 +87,18 @@ int render(const Options& options, bool standard_output_closed) {
   }
   // The PNG's destination is looked at before the run, so that one that
   // cannot be written costs no work.
-  platform::OutputFile png_output(options.output);
-  if (png_wanted && !png_output.error().empty()) return fail(png_output.error());
+  std::optional<platform::OutputFile> png_output;
+  if (png_wanted) {
+    png_output.emplace(options.output);
+    if (!png_output->error().empty()) return fail(png_output->error());
+  }
   const platform::PictureResult taken = platform::take_picture(
       {options.sweeps, arithmetic_choice(options.arithmetic), platform::environment_strings(),
        options.gif, options.delay_ms, options.scale});
   if (!taken.picture) return fail(taken.failure);
-  if (png_wanted) {
+  if (png_output) {
     const platform::PngResult written =
-        platform::write_png(png_output, *taken.picture, graphics::default_palette, options.scale);
+        platform::write_png(*png_output, *taken.picture, graphics::default_palette, options.scale);
     if (!written.ok) return fail(written.message);
   }
   return 0;
@@ -134,7 +139,9 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return print(std::string(e.what()) + "\n");
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "arcdemo-render: %s (see --help)\n", e.what());
+    // The message may quote what was given: shown escaped, on one line.
+    std::fprintf(stderr, "arcdemo-render: %s (see --help)\n",
+                 platform::shown_text(e.what()).c_str());
     return 2;
   }
   options.output_given = output->count() > 0;

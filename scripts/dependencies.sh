@@ -10,6 +10,9 @@ arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-xkb-utils imagemagick time
   clang libclang-rt-14-dev python3 dpkg-dev file
+  # The renderer's output tests: ACLs (setfacl, getfacl), a signal injected
+  # into a chosen system call (strace), another user (setpriv, in util-linux).
+  acl strace util-linux
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with

@@ -150,8 +150,9 @@ GifWriter::~GifWriter() {
 
 void GifWriter::fail(const std::string& why) {
   if (error_.empty())
-    error_ =
-        why.rfind("cannot write", 0) == 0 ? why : "cannot write " + output_.path() + ": " + why;
+    error_ = why.rfind("cannot write", 0) == 0
+                 ? why
+                 : "cannot write " + output_.shown_path() + ": " + why;
 }
 
 void GifWriter::add_frame(const graphics::FrameBuffer& frame) {

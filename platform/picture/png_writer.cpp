@@ -115,7 +115,7 @@ PngResult write_png(OutputFile& output, const graphics::FrameBuffer& frame_buffe
   Encoding encoding;
   std::vector<png_byte> row(static_cast<std::size_t>(graphics::screen_width * scale + 1) / 2);
   if (!encode(encoding, frame_buffer, palette, scale, row)) {
-    return {false, "cannot write " + output.path() + ": " + encoding.failure.data()};
+    return {false, "cannot write " + output.shown_path() + ": " + encoding.failure.data()};
   }
   if (!output.write(encoding.bytes)) return {false, output.error()};
   return {true, {}};

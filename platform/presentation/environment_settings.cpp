@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/presentation/shown_text.h"
 #include "platform/presentation/window_viewport.h"
 
 namespace arcdemo::platform {
@@ -27,27 +28,12 @@ std::optional<int> parse_whole_number(std::string_view text) {
   return value;
 }
 
-// A value as a warning shows it. The value comes from whoever started the
-// program: its bytes must not reach the terminal as they are (an escape
-// sequence would act there), nor make a line of any length. Printable ASCII
-// stays, a quote and a backslash are escaped with a backslash, every other
-// byte is written \xHH; only the first shown_value_bytes bytes are shown.
+// A value as a warning shows it: escaped (shown_text), and only its first
+// shown_value_bytes bytes, so that the line stays short.
 constexpr std::size_t shown_value_bytes = 40;
 
 std::string shown_value(std::string_view value) {
-  constexpr std::string_view hex_digits = "0123456789abcdef";
-  std::string shown;
-  for (const char c : value.substr(0, shown_value_bytes)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      shown.append(1, '\\').append(1, c);
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      shown.append(1, c);
-    } else {
-      shown.append("\\x").append(1, hex_digits[byte >> 4]).append(1, hex_digits[byte & 0xF]);
-    }
-  }
-  return shown;
+  return shown_text(value.substr(0, shown_value_bytes));
 }
 
 std::string ignored_value(std::string_view name, std::string_view value,

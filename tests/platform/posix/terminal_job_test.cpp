@@ -20,6 +20,7 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "tests/platform/posix/pty.h"
+#include "tests/support/signal_arrival.h"
 
 namespace arcdemo::platform {
 namespace {
@@ -117,23 +118,10 @@ struct TerminationCase {
 
 class TerminationSignal : public ::testing::TestWithParam<TerminationCase> {};
 
-// Whether a signal raised in this process arrives. qemu-user keeps the
-// highest real-time signals for itself, so there they never do.
-volatile std::sig_atomic_t probe_arrived = 0;
-bool arrives_here(int signal_number) {
-  struct sigaction probe {};
-  struct sigaction previous {};
-  probe.sa_handler = [](int) { probe_arrived = 1; };
-  if (sigaction(signal_number, &probe, &previous) != 0) return false;
-  probe_arrived = 0;
-  raise(signal_number);
-  sigaction(signal_number, &previous, nullptr);
-  return probe_arrived != 0;
-}
-
 TEST_P(TerminationSignal, EndsInOrderWithTheTerminalRestored) {
   const TerminationCase c = GetParam();
-  if (!arrives_here(c.signal_number)) GTEST_SKIP() << "this host never delivers the signal";
+  if (!tests::signal_arrives_here(c.signal_number))
+    GTEST_SKIP() << "this host never delivers the signal";
   Pty pty;
   const termios found = pty.settings();
   Job job(pty, [c](int report) {
