@@ -7,6 +7,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -185,7 +186,7 @@ class Weston:
                 self.process.wait()
         if self.x is not None:
             self.x.stop()
-        subprocess.run(["rm", "-rf", self.runtime], check=False)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     @staticmethod
     def wait_for(condition, timeout):
