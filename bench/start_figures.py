@@ -3,7 +3,9 @@
 after sweep 1 (standard input /dev/null, whose end is the key that stops the
 run at the first key poll) under a virtual X server, under Wayland (a
 weston of its own, its X11 back end with pixman, on an output of scale 1 and
-of scale 2, each 1600x1200 device pixels), on SDL's offscreen driver and with
+of scale 2, each 1600x1200 device pixels; on the scale-2 output also X11
+through XWayland, and both displays named, when the xwayland package is
+installed), on SDL's offscreen driver and with
 no display at all (where it ends with its error report), beside
 arcdemo-render --sweeps 1. Each is run RUNS times (default 15), the builds'
 runs taking turns, and reported by the median wall time and the
@@ -20,6 +22,7 @@ A build directory is one of the bench, run, ci or release presets.
 import csv
 import io
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -52,6 +55,13 @@ def kinds(build, x, westons, png):
         **{f"arcdemo under weston, scale {scale}":
            (arcdemo, harness.base_environment(**weston.env()))
            for scale, weston in westons.items()},
+        **({"  X11 through XWayland, scale 2":
+            (arcdemo, harness.base_environment(DISPLAY=westons[2].xwayland_display,
+                                               XDG_RUNTIME_DIR=westons[2].runtime)),
+            "  both named, scale 2":
+            (arcdemo, harness.base_environment(**westons[2].env(),
+                                               DISPLAY=westons[2].xwayland_display))}
+           if westons[2].xwayland_display else {}),
         "arcdemo offscreen": (arcdemo, harness.base_environment(SDL_VIDEODRIVER="offscreen")),
         "arcdemo, no display": (arcdemo, harness.base_environment()),
         "arcdemo-render --sweeps 1": (render, harness.base_environment()),
@@ -81,7 +91,9 @@ def main():
     runs = int(os.environ.get("RUNS", "15"))
     x = harness.XServer()
     big_x = harness.XServer(width=2600, height=2000)
-    westons = {scale: harness.Weston(scale=scale) for scale in (1, 2)}
+    xwayland = shutil.which("Xwayland") is not None
+    westons = {scale: harness.Weston(scale=scale, xwayland=xwayland and scale == 2)
+               for scale in (1, 2)}
     scratch = harness.scratch_directory()
     png = os.path.join(scratch.name, "picture.png")
     samples = {}

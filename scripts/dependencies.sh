@@ -14,6 +14,8 @@ arcdemo_test_packages=(
   # and Mesa's EGL and software rasteriser, on which SDL's Wayland surface is
   # drawn.
   weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
+  # bench/start_figures.py: X11 through XWayland beside Wayland.
+  xwayland
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with

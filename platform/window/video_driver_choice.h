@@ -7,8 +7,8 @@
 //    program's own choice only, never the user's SDL_VIDEODRIVER): there the
 //    Wayland surface is drawn in whole device pixels and an X11 window is
 //    enlarged and smoothed by the compositor. On outputs of scale 1 both are
-//    exact, and X11 stays first: it starts in a quarter of the time and an eighth of
-//    the memory, with no OpenGL.
+//    exact, and X11 stays first: it starts in about a quarter of the time and a
+//    tenth of the memory, with no OpenGL.
 
 #include <optional>
 #include <string>

@@ -117,7 +117,7 @@ class Weston:
 
     SOCKET = "wayland-arcdemo"
 
-    def __init__(self, scale=1, headless=False, width=1600, height=1200):
+    def __init__(self, scale=1, headless=False, width=1600, height=1200, xwayland=False):
         self.scale = scale
         self.runtime = tempfile.mkdtemp(prefix="arcdemo-weston-")  # mode 0700
         self.x = None
@@ -128,7 +128,7 @@ class Weston:
             ini.write("[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\n"
                       "focus-animation=none\n")
         command = ["weston", "--debug", f"--config={config}", f"--socket={self.SOCKET}",
-                   "--idle-time=0"]
+                   "--idle-time=0"] + (["--xwayland"] if xwayland else [])
         if headless:
             command += ["--backend=headless-backend.so"]
             env = base_environment(XDG_RUNTIME_DIR=self.runtime)
@@ -150,6 +150,9 @@ class Weston:
         # Ready once its shell has put up the panel: clients then get a place.
         if not self.wait_for(lambda: "panel for output" in self.scene_graph(), 20):
             raise RuntimeError("weston did not start: " + self.log())
+        # With --xwayland: the X display it starts XWayland on, at the first client.
+        found = re.search(r"xserver listening on display (:\d+)", self.log())
+        self.xwayland_display = found.group(1) if found else None
         if self.x is None:
             return
         # The keys that XTEST sends into the Xvfb go to weston's window.
@@ -171,7 +174,7 @@ class Weston:
 
     def log(self):
         with open(self.log_path, errors="replace") as log:
-            return log.read()[-2000:]
+            return log.read()[-4000:]
 
     def env(self):
         return {"WAYLAND_DISPLAY": self.SOCKET, "XDG_RUNTIME_DIR": self.runtime}
