@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """What starting the window costs, in one sitting: arcdemo run to its end
 after sweep 1 (standard input /dev/null, whose end is the key that stops the
-run at the first key poll) under a virtual X server, on SDL's offscreen
-driver and with no display at all (where it ends with its error report),
-beside arcdemo-render --sweeps 1. Each is run RUNS times (default 15), the
-builds' runs taking turns, and reported by the median wall time and the
+run at the first key poll) under a virtual X server, under Wayland (a
+weston of its own, its X11 back end with pixman, on an output of scale 1 and
+of scale 2, each 1600x1200 device pixels; on the scale-2 output also X11
+through XWayland, and both displays named, when the xwayland package is
+installed), on SDL's offscreen driver and with
+no display at all (where it ends with its error report), beside
+arcdemo-render --sweeps 1. Each is run RUNS times (default 15), the builds'
+runs taking turns, and reported by the median wall time and the
 largest peak resident set size (from /usr/bin/time; the time includes its
 start, about half a millisecond). Then the time to present the whole
 picture at scale 1 and 4 (a 2560x1920 window), from
@@ -18,6 +22,7 @@ A build directory is one of the bench, run, ci or release presets.
 import csv
 import io
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -42,11 +47,21 @@ def timed_run(command, env):
     return elapsed, int(lines[-1]) / 1024
 
 
-def kinds(build, x, png):
+def kinds(build, x, westons, png):
     arcdemo = [os.path.join(build, "app", "arcdemo")]
     render = [os.path.join(build, "app", "arcdemo-render"), "--sweeps", "1", "-o", png]
     return {
         "arcdemo under Xvfb": (arcdemo, harness.base_environment(**x.env())),
+        **{f"arcdemo under weston, scale {scale}":
+           (arcdemo, harness.base_environment(**weston.env()))
+           for scale, weston in westons.items()},
+        **({"  X11 through XWayland, scale 2":
+            (arcdemo, harness.base_environment(DISPLAY=westons[2].xwayland_display,
+                                               XDG_RUNTIME_DIR=westons[2].runtime)),
+            "  both named, scale 2":
+            (arcdemo, harness.base_environment(**westons[2].env(),
+                                               DISPLAY=westons[2].xwayland_display))}
+           if westons[2].xwayland_display else {}),
         "arcdemo offscreen": (arcdemo, harness.base_environment(SDL_VIDEODRIVER="offscreen")),
         "arcdemo, no display": (arcdemo, harness.base_environment()),
         "arcdemo-render --sweeps 1": (render, harness.base_environment()),
@@ -76,11 +91,14 @@ def main():
     runs = int(os.environ.get("RUNS", "15"))
     x = harness.XServer()
     big_x = harness.XServer(width=2600, height=2000)
+    xwayland = shutil.which("Xwayland") is not None
+    westons = {scale: harness.Weston(scale=scale, xwayland=xwayland and scale == 2)
+               for scale in (1, 2)}
     scratch = harness.scratch_directory()
     png = os.path.join(scratch.name, "picture.png")
     samples = {}
     try:
-        plans = {name: kinds(build, x, png) for name, build in builds.items()}
+        plans = {name: kinds(build, x, westons, png) for name, build in builds.items()}
         for plan in plans.values():  # the X server's first client pays for its fonts and so on
             for command, env in plan.values():
                 timed_run(command, env)
@@ -93,10 +111,12 @@ def main():
     finally:
         x.stop()
         big_x.stop()
+        for weston in westons.values():
+            weston.stop()
         scratch.cleanup()
 
     print(f"start to the end after sweep 1, median of {runs} runs; peak RSS the largest")
-    header = f"{'':28}" + "".join(f"{name:>22}" for name in builds)
+    header = f"{'':30}" + "".join(f"{name:>22}" for name in builds)
     print(header)
     for kind in plans["after"]:
         cells = []
@@ -105,7 +125,7 @@ def main():
             ms = statistics.median(sample[0] for sample in runs_of)
             mb = max(sample[1] for sample in runs_of)
             cells.append(f"{ms:8.1f} ms {mb:6.1f} MB")
-        print(f"{kind:28}" + "".join(f"{cell:>22}" for cell in cells))
+        print(f"{kind:30}" + "".join(f"{cell:>22}" for cell in cells))
     for name, rows in presents.items():
         for benchmark, real_time, size in rows:
             print(f"{name}: {benchmark}: {real_time} per whole present, window {size}")

@@ -15,6 +15,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A pixel-exact port of a small DOS-era VGA graphics demonstration: 100 dark-grey dots, then 120 sweeps of 628 short red arcs around a moving centre, drawn in a window; arcdemo-render writes the picture as PNG or GIF.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Under Wayland the window's frame is drawn by libdecor's plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

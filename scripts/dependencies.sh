@@ -4,7 +4,7 @@
 
 arcdemo_build_packages=(
   cmake g++ make pkg-config
-  libpng-dev libcli11-dev libsdl2-dev libncurses-dev libgif-dev
+  libpng-dev libcli11-dev libsdl2-dev libncurses-dev libgif-dev libwayland-dev
 )
 arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,6 +13,12 @@ arcdemo_test_packages=(
   # The renderer's output tests: ACLs (setfacl, getfacl), a signal injected
   # into a chosen system call (strace), another user (setpriv, in util-linux).
   acl strace util-linux
+  # The window under Wayland: a weston of the tests' own, libdecor's frame,
+  # and Mesa's EGL and software rasteriser, on which SDL's Wayland surface is
+  # drawn.
+  weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
+  # bench/start_figures.py: X11 through XWayland beside Wayland.
+  xwayland
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with
@@ -27,7 +33,7 @@ arcdemo_foreign_architectures=(arm64 i386)
 arcdemo_cross_packages=(g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static binutils)
 for arcdemo_architecture in "${arcdemo_foreign_architectures[@]}"; do
   for arcdemo_package in libpng-dev libgif-dev libncurses-dev libsdl2-dev libx11-dev \
-      libgtest-dev libgmock-dev libbenchmark-dev pkgconf; do
+      libwayland-dev libgtest-dev libgmock-dev libbenchmark-dev pkgconf; do
     arcdemo_cross_packages+=("$arcdemo_package:$arcdemo_architecture")
   done
 done

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +19,10 @@
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/video_driver_choice.h"
 #include "platform/window/video_start_environment.h"
+#include "platform/window/wayland_display.h"
+#include "platform/window/wayland_frame.h"
 #include "platform/window/x11_connection.h"
 
 namespace arcdemo::platform {
@@ -37,6 +39,9 @@ constexpr Clock::duration refresh_interval = std::chrono::milliseconds(16);
 // the picture cannot slow the scene much; a fast one keeps the full rate.
 constexpr int refresh_cost_share = 8;
 constexpr int smallest_window_px = 160;
+// How long the end waits for a Wayland compositor to show the last picture:
+// a few of its repaints.
+constexpr auto last_picture_wait = std::chrono::milliseconds(100);
 constexpr int video_start_attempts = 5;
 constexpr auto video_retry_pause = std::chrono::milliseconds(20);
 
@@ -78,11 +83,16 @@ bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
          mode.colours == shown_mode.colours;
 }
 
-bool drivers_include_x11(std::string_view drivers) {
-  std::string lower(drivers);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find("x11") != std::string::npos;
+// Whether SDL tries X11 before any Wayland driver. Only then may the start
+// leave out the compose table with an empty one (/dev/null): xkbcommon, with
+// which the Wayland driver reads the table, refuses that file and says so on
+// standard error.
+bool x11_tried_before_wayland(const std::vector<std::string>& drivers) {
+  for (const std::string& driver : drivers) {
+    if (is_wayland_driver(driver)) return false;
+    if (SDL_strcasecmp(driver.c_str(), "x11") == 0) return true;
+  }
+  return false;
 }
 
 // The video drivers the user named in SDL_VIDEODRIVER, if any.
@@ -113,6 +123,9 @@ struct SdlWindow::State {
 
   bool refresh_due(Clock::time_point now) const { return now >= next_refresh; }
   void refresh(Clock::time_point now);
+  // What was drawn since the last refresh, presented and, on Wayland,
+  // waited for until the compositor shows it: the window is about to close.
+  void show_last_picture();
   // Brings the window's surface up to date with the frame buffer: all of it
   // when `whole` or the window was damaged, else the rows that changed.
   // Says which rows of the surface it drew, none when it drew nothing.
@@ -153,28 +166,40 @@ SdlWindow::State::VideoStart SdlWindow::State::start_video() {
   // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
   // tries only those that can work here, so that no probe of a display that
   // is not there writes to standard error or waits.
-  std::string drivers(user_requested_drivers().value_or(""));
-  if (drivers.empty()) {
+  const auto requested = user_requested_drivers();
+  std::vector<std::string> to_try;
+  if (requested) {
+    to_try = driver_list(*requested);
+  } else {
     std::vector<std::string> compiled;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
     std::error_code error;
     const bool render_devices = std::filesystem::exists(render_devices_directory, error);
-    for (const std::string& driver :
-         video_drivers_to_try(compiled, process_environment, render_devices)) {
-      drivers += (drivers.empty() ? "" : ",") + driver;
-    }
-    if (drivers.empty()) {
+    to_try = video_drivers_to_try(compiled, process_environment, render_devices);
+    if (to_try.empty()) {
       SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
       return VideoStart::no_driver_here;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  const bool wayland_tried = std::any_of(to_try.begin(), to_try.end(), is_wayland_driver);
+  to_try = drivers_for_wayland_offer(to_try, wayland_tried ? ask_wayland_display() : std::nullopt,
+                                     requested.has_value());
+  if (to_try.empty() && wayland_tried) {
+    SDL_SetError("the Wayland display has no seat, without which SDL cannot use it");
+    return VideoStart::no_driver_here;
+  }
+  const std::string drivers = joined_driver_list(to_try);
+  // Over SDL_VIDEODRIVER too, which may name a driver left out; a list
+  // without a name SDL reads as it is.
+  if (!drivers.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   }
   // From the first X call on, a display lost is the program's to answer.
   watch_x11_connection();
   bool started = false;
   {
     const ScopedEnvironment quiet_start(
-        video_start_environment(actual_video_start_surroundings(drivers_include_x11(drivers))));
+        video_start_environment(actual_video_start_surroundings(x11_tried_before_wayland(to_try))));
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   // The choice is this start's: the next one looks at the surroundings again.
@@ -301,6 +326,13 @@ void SdlWindow::State::refresh(Clock::time_point now) {
   }
   const auto cost = Clock::now() - start;
   next_refresh = now + std::max(refresh_interval, refresh_cost_share * cost);
+}
+
+void SdlWindow::State::show_last_picture() {
+  if (picture_changed || window_damaged) {
+    if (const auto drawn = draw_window(false)) SDL_UpdateWindowSurfaceRects(window, &*drawn, 1);
+  }
+  wait_until_wayland_shows(window, last_picture_wait);
 }
 
 SDL_Surface* SdlWindow::State::drawing_surface(SDL_Surface* window_surface) {
@@ -473,6 +505,7 @@ void SdlWindow::forget_display() {
 
 void SdlWindow::leave_mode() {
   State& s = *state_;
+  if (s.shown) s.show_last_picture();
   if (s.shown && s.settings.fullscreen) SDL_ShowCursor(SDL_ENABLE);
   s.destroy_window();
   s.frame_buffer = nullptr;

@@ -28,7 +28,7 @@ struct VideoStartSurroundings {
   EnvironmentLookup environment;
   std::function<bool(const std::string& path)> file_exists;
   std::function<std::optional<bool>()> keyboard_can_compose;
-  bool x11_tried = false;  // X11 is among the drivers SDL will try
+  bool x11_tried = false;  // SDL tries X11, and before any Wayland driver
 };
 
 using EnvironmentAssignments = std::vector<std::pair<std::string, std::string>>;

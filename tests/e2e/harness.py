@@ -2,9 +2,12 @@
 pseudo-terminal, screenshots and the golden pictures."""
 
 import fcntl
+import glob
 import os
 import pty
+import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -100,10 +103,172 @@ class XServer:
         return width, height, shot.stdout
 
 
-def golden_rgb(sweeps, directory):
-    """The renderer's picture after `sweeps` sweeps, as 640x480 RGB bytes."""
-    path = os.path.join(directory, f"golden-{sweeps}.png")
-    subprocess.run([ARCDEMO_RENDER, "--sweeps", str(sweeps), "--output", path], check=True)
+WESTON_VIEW = re.compile(r"top-level window 'arcdemo'.*\n\s*position: \((-?\d+), (-?\d+)\) -> "
+                         r"\((-?\d+), (-?\d+)\)")
+
+
+class Weston:
+    """A weston of the test's own, with its own XDG_RUNTIME_DIR (mode 0700)
+    and socket. By default its X11 back end with pixman inside an Xvfb of its
+    own, the one back end with a seat that needs no screen: `width` x `height`
+    device pixels, `scale` device pixels to the unit of its clients. With
+    `headless`, the headless back end, which has no seat. Started with
+    --debug: weston-screenshooter and weston-debug answer."""
+
+    SOCKET = "wayland-arcdemo"
+
+    def __init__(self, scale=1, headless=False, width=1600, height=1200, xwayland=False):
+        self.scale = scale
+        self.runtime = tempfile.mkdtemp(prefix="arcdemo-weston-")  # mode 0700
+        self.x = None
+        # No fade or zoom, at its start or of a window: a screenshot sees the
+        # colours the window was given.
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as ini:
+            ini.write("[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\n"
+                      "focus-animation=none\n")
+        command = ["weston", "--debug", f"--config={config}", f"--socket={self.SOCKET}",
+                   "--idle-time=0"] + (["--xwayland"] if xwayland else [])
+        if headless:
+            command += ["--backend=headless-backend.so"]
+            env = base_environment(XDG_RUNTIME_DIR=self.runtime)
+        else:
+            self.x = XServer(width, height)
+            command += ["--backend=x11-backend.so", "--use-pixman", f"--width={width // scale}",
+                        f"--height={height // scale}", f"--scale={scale}"]
+            env = base_environment(**self.x.env(), XDG_RUNTIME_DIR=self.runtime)
+        self.log_path = os.path.join(self.runtime, "weston.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(command, env=env, stdout=log, stderr=log)
+        try:
+            self.wait_until_ready()
+        except BaseException:
+            self.stop()
+            raise
+
+    def wait_until_ready(self):
+        # Ready once its shell has put up the panel: clients then get a place.
+        if not self.wait_for(lambda: "panel for output" in self.scene_graph(), 20):
+            raise RuntimeError("weston did not start: " + self.log())
+        # With --xwayland: the X display it starts XWayland on, at the first client.
+        found = re.search(r"xserver listening on display (:\d+)", self.log())
+        self.xwayland_display = found.group(1) if found else None
+        if self.x is None:
+            return
+        # The keys that XTEST sends into the Xvfb go to weston's window.
+        x_env = base_environment(**self.x.env())
+        found = []
+
+        def weston_window():
+            # xdotool's search does not find it; xwininfo lists it.
+            children = subprocess.run(["xwininfo", "-root", "-children"], env=x_env,
+                                      capture_output=True, text=True).stdout
+            found[:] = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", children, re.M)
+            return found
+
+        if not self.wait_for(weston_window, 20):
+            raise RuntimeError("weston's X window did not appear")
+        # The pointer over the panel, where weston draws it outside every window.
+        subprocess.run(["xdotool", "mousemove", "1", "1", "windowfocus", "--sync", found[0]],
+                       env=x_env, check=True)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()[-4000:]
+
+    def env(self):
+        return {"WAYLAND_DISPLAY": self.SOCKET, "XDG_RUNTIME_DIR": self.runtime}
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.x is not None:
+            self.x.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    @staticmethod
+    def wait_for(condition, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def scene_graph(self):
+        if self.process.poll() is not None:
+            return ""
+        return subprocess.run(["weston-debug", "scene-graph"], env=base_environment(**self.env()),
+                              capture_output=True, text=True, timeout=20).stdout
+
+    def window_rect(self):
+        """(x, y, width, height) of the arcdemo window's content in the
+        output's device pixels, or None while there is none."""
+        found = WESTON_VIEW.search(self.scene_graph())
+        if not found:
+            return None
+        left, top, right, bottom = (int(value) * self.scale for value in found.groups())
+        return left, top, right - left, bottom - top
+
+    def find_window(self, timeout=20):
+        found = []
+        self.wait_for(lambda: found.append(self.window_rect()) or found[-1] is not None, timeout)
+        return found[-1] if found else None
+
+    def window_exists(self):
+        return self.window_rect() is not None
+
+    def key(self, name):
+        """Types a key into the window that has weston's keyboard focus."""
+        subprocess.run(["xdotool", "key", name], env=base_environment(**self.x.env()), check=True)
+
+    def screenshot_command(self, directory):
+        """A shell command that writes the whole output into `directory`
+        (wayland-screenshot-*.png) and weston's scene graph beside it."""
+        env = " ".join(f"{key}={value}" for key, value in self.env().items())
+        return (f"cd {directory} && {env} weston-screenshooter && "
+                f"{env} weston-debug scene-graph > scene-graph.txt")
+
+    def window_in_screenshot(self, directory):
+        """The window's content as (width, height, rgb bytes) from what
+        screenshot_command wrote."""
+        with open(os.path.join(directory, "scene-graph.txt")) as scene:
+            found = WESTON_VIEW.search(scene.read())
+        if not found:
+            raise AssertionError("no arcdemo window in the scene graph of the screenshot")
+        left, top, right, bottom = (int(value) * self.scale for value in found.groups())
+        shots = glob.glob(os.path.join(directory, "wayland-screenshot-*.png"))
+        if len(shots) != 1:
+            raise AssertionError(f"{len(shots)} screenshots in {directory}")
+        return crop_rgb(shots[0], left, top, right - left, bottom - top)
+
+    def screenshot(self, rect):
+        """(width, height, rgb bytes) of `rect` of the output as it is now."""
+        with tempfile.TemporaryDirectory(prefix="arcdemo-shot-") as directory:
+            subprocess.run(["weston-screenshooter"], cwd=directory, check=True,
+                           env=base_environment(**self.env()), capture_output=True)
+            shot, = glob.glob(os.path.join(directory, "wayland-screenshot-*.png"))
+            return crop_rgb(shot, *rect)
+
+
+def crop_rgb(path, left, top, width, height):
+    """(width, height, rgb bytes) of a rectangle of a picture file."""
+    rgb = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                          "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return width, height, rgb
+
+
+def golden_rgb(sweeps, directory, scale=1):
+    """The renderer's picture after `sweeps` sweeps, as RGB bytes of 640x480
+    times `scale`."""
+    path = os.path.join(directory, f"golden-{sweeps}-{scale}.png")
+    subprocess.run([ARCDEMO_RENDER, "--sweeps", str(sweeps), "--scale", str(scale), "--output",
+                    path], check=True)
     return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
                           check=True).stdout
 
