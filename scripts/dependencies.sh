@@ -2,14 +2,17 @@
 # and the tests need are installed. As root it installs what is missing;
 # otherwise it stops with the one apt-get line to run.
 
+# librsvg2-bin renders the icons; dpkg-dev gives Debian's build flags.
 arcdemo_build_packages=(
   cmake g++ make pkg-config
   libpng-dev libcli11-dev libsdl2-dev libncurses-dev libgif-dev
+  librsvg2-bin dpkg-dev
 )
 arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-apps x11-utils x11-xkb-utils imagemagick time
   clang libclang-rt-14-dev python3 dpkg-dev file
+  lintian desktop-file-utils appstream man-db
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with
