@@ -1,6 +1,7 @@
 // arcdemo: the demonstration in a desktop window. It reads no arguments.
 // The keyboard is the window's keys and, when standard input is the
-// terminal, the terminal's keys.
+// terminal, the terminal's keys; with ARCDEMO_KEYS=window the window's alone,
+// standard input not read.
 
 #include <iostream>
 #include <memory>
@@ -25,13 +26,20 @@ int main() {
   using namespace arcdemo;
   // Before anything opens a file.
   const platform::ClosedStandardDescriptors closed = platform::fill_closed_standard_descriptors();
-  platform::PosixHost host(closed);
+  const platform::ParsedKeySource key_source =
+      platform::parse_key_source(platform::process_environment);
+  const platform::StandardInputUse input_use = key_source.window_alone
+                                                   ? platform::StandardInputUse::not_read
+                                                   : platform::StandardInputUse::read;
+  platform::PosixHost host(closed, input_use);
   platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
+  for (const auto& line : key_source.warnings) std::cerr << line << '\n';
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);
   platform::WindowWait window_wait(window);
   host.streams.look_after_while_waiting(&window_wait);
-  const std::unique_ptr<console::Keyboard> terminal_keys = platform::standard_input_keyboard();
+  const std::unique_ptr<console::Keyboard> terminal_keys =
+      platform::standard_input_keyboard(input_use);
   platform::TerminalPacingWatch pacing_watch(terminal_keys.get());
   window.set_pacing_watch(&pacing_watch);
   // A prompt gives up its wait on a termination request, and in the

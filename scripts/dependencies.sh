@@ -2,9 +2,11 @@
 # and the tests need are installed. As root it installs what is missing;
 # otherwise it stops with the one apt-get line to run.
 
+# librsvg2-bin renders the icons; dpkg-dev gives Debian's build flags.
 arcdemo_build_packages=(
   cmake g++ make pkg-config
   libpng-dev libcli11-dev libsdl2-dev libncurses-dev libgif-dev libwayland-dev
+  librsvg2-bin dpkg-dev
 )
 arcdemo_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,6 +21,7 @@ arcdemo_test_packages=(
   weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
   # bench/start_figures.py: X11 through XWayland beside Wayland.
   xwayland
+  lintian desktop-file-utils appstream man-db
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with

@@ -12,9 +12,10 @@
 
 namespace arcdemo::platform {
 
-PosixStreams::PosixStreams(ClosedStandardDescriptors closed)
+// Input that is not read is a console's: the run polls the keyboard.
+PosixStreams::PosixStreams(ClosedStandardDescriptors closed, StandardInputUse input_use)
     : closed_(closed),
-      input_is_terminal_(stdin_is_terminal()),
+      input_is_terminal_(input_use == StandardInputUse::not_read || stdin_is_terminal()),
       output_is_terminal_(stdout_is_terminal()) {
   // From the first byte on, a write to a pipe whose reader has gone only
   // fails: the start-up may write the NO87 text before the run-time's
@@ -77,8 +78,8 @@ void SleepingPause::wait(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
-std::unique_ptr<console::Keyboard> standard_input_keyboard() {
-  if (!stdin_is_terminal()) return nullptr;
+std::unique_ptr<console::Keyboard> standard_input_keyboard(StandardInputUse input_use) {
+  if (input_use == StandardInputUse::not_read || !stdin_is_terminal()) return nullptr;
   return std::make_unique<ForegroundKeyboard>(
       std::make_unique<TerminalKeyboard>(STDIN_FILENO,
                                          KeyDecoder(load_sequence_table(nullptr, STDIN_FILENO))),

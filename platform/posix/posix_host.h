@@ -13,11 +13,18 @@
 
 namespace arcdemo::platform {
 
+// Whether the program reads standard input: the terminal's keys, or the
+// bytes of a file or a pipe. not_read: the keys are the window's alone, as
+// a console's keyboard; standard input and its terminal are left as they are
+// (ARCDEMO_KEYS=window, what a menu entry asks for).
+enum class StandardInputUse { read, not_read };
+
 // A stream that arrived closed (its descriptor now holds /dev/null) stays
 // closed to the program: its reads fail, its writes are dropped.
 class PosixStreams final : public console::StandardStreams {
  public:
-  explicit PosixStreams(ClosedStandardDescriptors closed = {});
+  explicit PosixStreams(ClosedStandardDescriptors closed = {},
+                        StandardInputUse input_use = StandardInputUse::read);
 
   bool input_is_terminal() override { return input_is_terminal_; }
   bool output_is_terminal() override { return output_is_terminal_; }
@@ -75,11 +82,14 @@ class SleepingPause final : public console::Pause {
 
 // Every service of this process.
 struct PosixHost {
-  explicit PosixHost(ClosedStandardDescriptors closed = {}) : streams(closed) {}
+  explicit PosixHost(ClosedStandardDescriptors closed = {},
+                     StandardInputUse input_use = StandardInputUse::read)
+      : streams(closed, input_use),
+        key_mode(input_use == StandardInputUse::read && stdin_is_terminal()) {}
 
   PosixStreams streams;
   PosixEnvironment environment;
-  PosixTerminalKeyMode key_mode{streams.input_is_terminal()};
+  PosixTerminalKeyMode key_mode;
   PosixSignals signals;
   SleepingPause pause;
 
@@ -88,8 +98,9 @@ struct PosixHost {
 
 // The terminal's keys when standard input is a terminal, as long as the
 // process is in its foreground (platform/posix/foreground_keyboard.h); nullptr
-// when standard input is no terminal.
-std::unique_ptr<console::Keyboard> standard_input_keyboard();
+// when standard input is no terminal or is not read.
+std::unique_ptr<console::Keyboard> standard_input_keyboard(
+    StandardInputUse input_use = StandardInputUse::read);
 
 // Whether standard input is a terminal whose foreground job is another
 // process group, now: the program must leave the terminal alone meanwhile.

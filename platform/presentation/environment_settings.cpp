@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view scale_variable = "ARCDEMO_SCALE";
 constexpr std::string_view fullscreen_variable = "ARCDEMO_FULLSCREEN";
 constexpr std::string_view sweep_variable = "ARCDEMO_SWEEP_MS";
+constexpr std::string_view keys_variable = "ARCDEMO_KEYS";
 
 // Digits only: no sign, no spaces, no trailing text.
 std::optional<int> parse_whole_number(std::string_view text) {
@@ -105,6 +106,18 @@ ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup,
     }
   }
 
+  return parsed;
+}
+
+ParsedKeySource parse_key_source(const EnvironmentLookup& lookup) {
+  ParsedKeySource parsed;
+  if (const auto text = lookup(keys_variable); text && !text->empty()) {
+    if (*text == "window") {
+      parsed.window_alone = true;
+    } else {
+      parsed.warnings.push_back(ignored_value(keys_variable, *text, "window"));
+    }
+  }
   return parsed;
 }
 

@@ -5,6 +5,7 @@
 //   ARCDEMO_FULLSCREEN=1   the picture fills the desktop
 //   ARCDEMO_SWEEP_MS=N     each sweep of arcs takes at least N milliseconds
 //                          (0 to a minute; unset or 0: as fast as it goes)
+//   ARCDEMO_KEYS=window    the keys from the window alone (parse_key_source)
 // A value that cannot be used is ignored with a one-line warning.
 
 #include <functional>
@@ -46,6 +47,16 @@ ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup,
 
 // Reads the process environment; each warning goes to `warnings` as a line.
 WindowSettings window_settings_from_environment(std::ostream& warnings);
+
+// Where the keys come from, ARCDEMO_KEYS: "window", the window alone, with
+// standard input not read and its terminal left as it is (a menu entry's
+// choice: its standard input is /dev/null, whose end would end the run);
+// unset or empty, the window and standard input.
+struct ParsedKeySource {
+  bool window_alone = false;
+  std::vector<std::string> warnings;  // one line each, without a line end
+};
+ParsedKeySource parse_key_source(const EnvironmentLookup& lookup);
 
 // Whether the video driver SDL started counts as a real display. SDL falls
 // back to drivers that show nothing ("offscreen", "dummy") when it reaches no

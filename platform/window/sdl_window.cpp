@@ -23,6 +23,7 @@
 #include "platform/window/video_start_environment.h"
 #include "platform/window/wayland_display.h"
 #include "platform/window/wayland_frame.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/x11_connection.h"
 
 namespace arcdemo::platform {
@@ -242,6 +243,7 @@ bool SdlWindow::State::create_window() {
   window = SDL_CreateWindow("arcdemo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             screen_width * scale, screen_height * scale, flags);
   if (window == nullptr) return false;
+  set_window_icon(window);
   SDL_SetWindowMinimumSize(window, smallest_window_px, smallest_window_px * 3 / 4);
 
   // SDL reads the hint when the window's surface is first asked for.

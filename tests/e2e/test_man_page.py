@@ -11,8 +11,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 
-MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "man",
-                        "arcdemo.6")
+# The page as the build configures it (the version and date filled in).
+MAN_PAGE = os.environ.get("ARCDEMO_MAN_PAGE") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "man", "arcdemo.6.in")
 PROGRAMS = ("arcdemo", "arcdemo-render")
 # -x or --word, not inside a word such as 8-bit or run-time.
 OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")

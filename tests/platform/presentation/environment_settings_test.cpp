@@ -141,6 +141,33 @@ TEST(WindowSettingsWarning, NamesTheSettingAsTheCallerCallsIt) {
   EXPECT_EQ(line.find("ARCDEMO"), std::string::npos) << line;
 }
 
+TEST(KeySource, IsTheWindowAloneOnlyForWindow) {
+  struct Case {
+    std::optional<std::string> value;
+    bool window_alone;
+    std::size_t warnings;
+  };
+  const Case cases[] = {{std::nullopt, false, 0}, {"", false, 0},        {"window", true, 0},
+                        {"WINDOW", false, 1},     {"window ", false, 1}, {"terminal", false, 1},
+                        {"1", false, 1}};
+  for (const Case& c : cases) {
+    const ParsedKeySource parsed =
+        parse_key_source([&](std::string_view name) -> std::optional<std::string_view> {
+          if (name != "ARCDEMO_KEYS" || !c.value) return std::nullopt;
+          return *c.value;
+        });
+    const std::string shown = c.value ? "\"" + *c.value + "\"" : "unset";
+    EXPECT_EQ(parsed.window_alone, c.window_alone) << shown;
+    ASSERT_EQ(parsed.warnings.size(), c.warnings) << shown;
+    if (c.warnings != 0) {
+      EXPECT_NE(parsed.warnings.front().find("ARCDEMO_KEYS=" + shown), std::string::npos)
+          << parsed.warnings.front();
+      EXPECT_NE(parsed.warnings.front().find("expected window"), std::string::npos)
+          << parsed.warnings.front();
+    }
+  }
+}
+
 struct DriverCase {
   std::string current;
   std::optional<std::string> requested;

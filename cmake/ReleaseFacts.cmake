@@ -1,0 +1,40 @@
+# The release's facts, each from its one place: the version from project()
+# in CMakeLists.txt, the date from the newest entry of the package's
+# changelog, which must be an entry for this version. The man page is
+# configured from both (ARCDEMO_MAN_PAGE names the result).
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog arcdemo_changelog)
+list(GET arcdemo_changelog 0 arcdemo_newest_entry)
+if(NOT arcdemo_newest_entry MATCHES "^arcdemo \\(([^)]+)\\)")
+  message(FATAL_ERROR "packaging/changelog does not start with an entry for arcdemo")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog's newest entry is for ${CMAKE_MATCH_1}, the project "
+    "is ${PROJECT_VERSION}: write the entry for this version first")
+endif()
+
+# The entry's trailer: " -- Name <address>  Wed, 23 Dec 2026 12:00:00 +0000".
+set(arcdemo_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+foreach(line IN LISTS arcdemo_changelog)
+  if(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    list(FIND arcdemo_months ${CMAKE_MATCH_2} month)
+    math(EXPR month "${month} + 1")
+    if(month EQUAL 0)
+      break()
+    endif()
+    set(day ${CMAKE_MATCH_1})
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    if(day LESS 10)
+      set(day 0${day})
+    endif()
+    set(ARCDEMO_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${day})
+    break()
+  endif()
+endforeach()
+if(NOT ARCDEMO_RELEASE_DATE)
+  message(FATAL_ERROR "packaging/changelog: the newest entry has no trailer line with its date")
+endif()
+
+set(ARCDEMO_MAN_PAGE ${PROJECT_BINARY_DIR}/man/arcdemo.6)
+configure_file(${PROJECT_SOURCE_DIR}/docs/man/arcdemo.6.in ${ARCDEMO_MAN_PAGE} @ONLY)
