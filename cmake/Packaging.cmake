@@ -68,13 +68,16 @@ install(FILES ${packaging_dir}/arcdemo.metainfo.xml DESTINATION ${CMAKE_INSTALL_
 
 # The menu entry names the program by its installed path, which only the
 # installation knows (cpack installs into /usr, cmake --install anywhere).
+# It is written straight into its destination: installations may run side
+# by side (the tests' do), and a file of the build folder shared by them
+# could be read half written.
 install(CODE "
   set(ARCDEMO_GAMES_PATH \"\${CMAKE_INSTALL_PREFIX}/${ARCDEMO_INSTALL_GAMESDIR}\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/arcdemo.desktop.in\"
-    \"${packaging_dir}/applications/arcdemo.desktop\" @ONLY)
-  file(INSTALL \"${packaging_dir}/applications/arcdemo.desktop\"
-    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/arcdemo.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/arcdemo.desktop.in\" \"\${entry}\" @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
 
 set(CPACK_PACKAGE_NAME arcdemo)
