@@ -16,7 +16,6 @@ set(arcdemo_folder_order
   platform/picture
   platform/posix
   platform/window
-  platform
   app)
 
 function(arcdemo_folder_rank target out_rank out_folder)

@@ -22,7 +22,7 @@
 #include "console/keyboard.h"
 #include "console/pc_keyboard/pc_key_places.h"
 #include "console/pc_keyboard/pc_keys.h"
-#include "platform/key_buffer.h"
+#include "platform/presentation/key_buffer.h"
 
 namespace arcdemo::platform {
 

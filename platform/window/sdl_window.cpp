@@ -14,8 +14,8 @@
 
 #include <time.h>
 
-#include "platform/key_buffer.h"
 #include "platform/presentation/draw_pacer.h"
+#include "platform/presentation/key_buffer.h"
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/sdl_keys.h"

@@ -29,7 +29,7 @@
 namespace arcdemo::platform {
 
 // What besides the window's own keys cuts a paced sweep short: the
-// terminal's keys and a termination request (platform/pacing_watch.h).
+// terminal's keys and a termination request (terminal_pacing_watch.h).
 class PacingWatch {
  public:
   virtual ~PacingWatch() = default;

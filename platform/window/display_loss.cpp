@@ -1,4 +1,4 @@
-#include "platform/display_loss.h"
+#include "platform/window/display_loss.h"
 
 #include <unistd.h>
 

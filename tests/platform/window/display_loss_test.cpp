@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/display_loss.h"
+#include "platform/window/display_loss.h"
 #include "tests/support/run_fixture.h"
 
 namespace arcdemo::tests {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_buffer.h"
 #include "platform/posix/terminal_keys.h"
+#include "platform/presentation/key_buffer.h"
 #include "platform/window/sdl_keys.h"
 #include "tests/support/key_printing.h"
 
