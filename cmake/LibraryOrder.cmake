@@ -2,7 +2,11 @@
 # libraries of its own folder or of folders before it. A library belongs to
 # the longest folder of the list that holds its sources, so the rooms inside
 # console/ and platform/ are ordered too. Checked when the build is
-# configured, so that a link pointing upward stops the build.
+# configured, so that a link pointing upward stops the build; the sources'
+# includes likewise (arcdemo_check_include_order), since a header-only piece
+# needs no link to be used. A file outside every folder of the list (such as
+# a forwarding header left at platform/'s top) ranks nowhere and is not
+# checked.
 set(arcdemo_folder_order
   numeric
   graphics
@@ -21,6 +25,13 @@ set(arcdemo_folder_order
 function(arcdemo_folder_rank target out_rank out_folder)
   get_target_property(dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
+  arcdemo_path_rank("${relative}" rank folder)
+  set(${out_rank} ${rank} PARENT_SCOPE)
+  set(${out_folder} ${folder} PARENT_SCOPE)
+endfunction()
+
+# The rank of a folder given relative to the top, -1 outside the list.
+function(arcdemo_path_rank relative out_rank out_folder)
   set(best_rank -1)
   set(best_folder "")
   set(best_length -1)
@@ -60,6 +71,33 @@ function(arcdemo_check_library_order)
           endif()
         endif()
       endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Every header and source of the listed folders may include, by a quoted
+# path from the top, only headers of its own folder or of folders before it.
+function(arcdemo_check_include_order)
+  set(sources "")
+  foreach(folder IN LISTS arcdemo_folder_order)
+    file(GLOB_RECURSE found RELATIVE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
+  set(include_pattern "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+  foreach(source IN LISTS sources)
+    get_filename_component(source_folder "${source}" DIRECTORY)
+    arcdemo_path_rank("${source_folder}" rank own_folder)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${source} lines REGEX "${include_pattern}")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "${include_pattern}" matched "${line}")
+      set(included "${CMAKE_MATCH_1}")
+      get_filename_component(included_folder "${included}" DIRECTORY)
+      arcdemo_path_rank("${included_folder}" included_rank included_room)
+      if(included_rank GREATER rank)
+        message(FATAL_ERROR "${source} (${own_folder}/) includes ${included}, a header of a later folder (${included_room}/)")
+      endif()
     endforeach()
   endforeach()
 endfunction()
