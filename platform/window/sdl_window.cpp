@@ -6,11 +6,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include <time.h>
 
@@ -19,9 +17,7 @@
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/sdl_keys.h"
-#include "platform/window/video_driver_choice.h"
-#include "platform/window/video_start_environment.h"
-#include "platform/window/wayland_display.h"
+#include "platform/window/video_start.h"
 #include "platform/window/wayland_frame.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/x11_connection.h"
@@ -43,8 +39,6 @@ constexpr int smallest_window_px = 160;
 // How long the end waits for a Wayland compositor to show the last picture:
 // a few of its repaints.
 constexpr auto last_picture_wait = std::chrono::milliseconds(100);
-constexpr int video_start_attempts = 5;
-constexpr auto video_retry_pause = std::chrono::milliseconds(20);
 
 // pixels_written() runs after every arc, so the test for a due refresh uses
 // the cheapest monotonic clock there is: its ticks of a few milliseconds are
@@ -84,37 +78,12 @@ bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
          mode.colours == shown_mode.colours;
 }
 
-// Whether SDL tries X11 before any Wayland driver. Only then may the start
-// leave out the compose table with an empty one (/dev/null): xkbcommon, with
-// which the Wayland driver reads the table, refuses that file and says so on
-// standard error.
-bool x11_tried_before_wayland(const std::vector<std::string>& drivers) {
-  for (const std::string& driver : drivers) {
-    if (is_wayland_driver(driver)) return false;
-    if (SDL_strcasecmp(driver.c_str(), "x11") == 0) return true;
-  }
-  return false;
-}
-
-// The video drivers the user named in SDL_VIDEODRIVER, if any.
-std::optional<std::string_view> user_requested_drivers() {
-  const auto requested = process_environment("SDL_VIDEODRIVER");
-  if (!requested || requested->empty()) return std::nullopt;
-  return requested;
-}
-
 }  // namespace
 
 struct SdlWindow::State {
   explicit State(WindowSettings chosen)
       : settings(chosen), pacer(chosen.sweep_ms, chosen.operations_per_sweep) {}
 
-  // Whether starting again later could succeed.
-  enum class VideoStart { started, failed, no_driver_here };
-  VideoStart start_video();
-  // Starts the video on a driver that shows a picture, or says why not.
-  VideoStart start_display();
-  void stop_video();
   bool create_window();
   void destroy_window();
 
@@ -138,7 +107,7 @@ struct SdlWindow::State {
   bool pacing_cut_short();
 
   WindowSettings settings;
-  bool video_started = false;
+  SdlVideo video;
   SDL_Window* window = nullptr;
   SDL_Surface* conversion_surface = nullptr;  // owned; see drawing_surface()
   bool shown = false;
@@ -148,7 +117,7 @@ struct SdlWindow::State {
   std::unique_ptr<graphics::FrameBuffer> shown_picture = std::make_unique<graphics::FrameBuffer>();
   graphics::Palette palette{};
   graphics::Rgb8 border{0, 0, 0};
-  bool picture_changed = false;  // the frame buffer was written since the last upload
+  bool picture_changed = false;  // the frame buffer was written since the window was drawn
   bool window_damaged = false;   // resized, uncovered or a new palette: draw all again
   Clock::time_point next_refresh{};
 
@@ -159,79 +128,6 @@ struct SdlWindow::State {
   bool close_was_requested = false;
   std::string unavailable_reason;
 };
-
-SdlWindow::State::VideoStart SdlWindow::State::start_video() {
-  if (video_started) return VideoStart::started;
-  // The program handles SIGINT and SIGTERM itself.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Drivers named in SDL_VIDEODRIVER are the user's choice; otherwise SDL
-  // tries only those that can work here, so that no probe of a display that
-  // is not there writes to standard error or waits.
-  const auto requested = user_requested_drivers();
-  std::vector<std::string> to_try;
-  if (requested) {
-    to_try = driver_list(*requested);
-  } else {
-    std::vector<std::string> compiled;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
-    std::error_code error;
-    const bool render_devices = std::filesystem::exists(render_devices_directory, error);
-    to_try = video_drivers_to_try(compiled, process_environment, render_devices);
-    if (to_try.empty()) {
-      SDL_SetError("no display named in DISPLAY or WAYLAND_DISPLAY");
-      return VideoStart::no_driver_here;
-    }
-  }
-  const bool wayland_tried = std::any_of(to_try.begin(), to_try.end(), is_wayland_driver);
-  to_try = drivers_for_wayland_offer(to_try, wayland_tried ? ask_wayland_display() : std::nullopt,
-                                     requested.has_value());
-  if (to_try.empty() && wayland_tried) {
-    SDL_SetError("the Wayland display has no seat, without which SDL cannot use it");
-    return VideoStart::no_driver_here;
-  }
-  const std::string drivers = joined_driver_list(to_try);
-  // Over SDL_VIDEODRIVER too, which may name a driver left out; a list
-  // without a name SDL reads as it is.
-  if (!drivers.empty()) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-  }
-  // From the first X call on, a display lost is the program's to answer.
-  watch_x11_connection();
-  bool started = false;
-  {
-    const ScopedEnvironment quiet_start(
-        video_start_environment(actual_video_start_surroundings(x11_tried_before_wayland(to_try))));
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  // The choice is this start's: the next one looks at the surroundings again.
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (!started) return VideoStart::failed;
-  video_started = true;
-  return VideoStart::started;
-}
-
-SdlWindow::State::VideoStart SdlWindow::State::start_display() {
-  if (const VideoStart start = start_video(); start != VideoStart::started) {
-    unavailable_reason = std::string("no video: ") + SDL_GetError();
-    return start;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!video_driver_shows_picture(driver, user_requested_drivers())) {
-    unavailable_reason = std::string("no display reached, only SDL's ") + driver + " driver";
-  } else if (SDL_GetNumVideoDisplays() < 1) {
-    unavailable_reason = "no display";
-  } else {
-    return VideoStart::started;
-  }
-  stop_video();
-  return VideoStart::failed;
-}
-
-void SdlWindow::State::stop_video() {
-  if (!video_started) return;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  video_started = false;
-}
 
 bool SdlWindow::State::create_window() {
   SDL_Rect usable{0, 0, screen_width, screen_height};
@@ -269,7 +165,7 @@ void SdlWindow::State::destroy_window() {
 }
 
 void SdlWindow::State::pump_events() {
-  if (!video_started) return;
+  if (!video.started()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   translator.events_done();
@@ -436,20 +332,8 @@ bool SdlWindow::can_show(const graphics::ModeDescriptor& mode) {
   }
   if (s.window != nullptr) return true;
 
-  // An X server that has just lost a client may refuse the next one, or its
-  // window, for a moment, and SDL then falls back to a driver without
-  // picture: try again before giving up.
-  for (int attempt = 1;; ++attempt) {
-    const State::VideoStart start = s.start_display();
-    if (start == State::VideoStart::started) {
-      if (s.create_window()) break;
-      s.unavailable_reason = std::string("no window: ") + SDL_GetError();
-      s.stop_video();
-    }
-    if (start == State::VideoStart::no_driver_here || attempt == video_start_attempts) {
-      return false;
-    }
-    std::this_thread::sleep_for(attempt * video_retry_pause);
+  if (!s.video.start_with_window([&s] { return s.create_window(); }, s.unavailable_reason)) {
+    return false;
   }
   s.unavailable_reason.clear();
   return true;
@@ -501,7 +385,7 @@ void SdlWindow::forget_display() {
   s.conversion_surface = nullptr;
   s.window = nullptr;
   s.shown = false;
-  s.video_started = false;
+  s.video.forget();
   s.frame_buffer = nullptr;
 }
 
@@ -511,7 +395,7 @@ void SdlWindow::leave_mode() {
   if (s.shown && s.settings.fullscreen) SDL_ShowCursor(SDL_ENABLE);
   s.destroy_window();
   s.frame_buffer = nullptr;
-  s.stop_video();
+  s.video.stop();
 }
 
 bool SdlWindow::key_waiting() {
