@@ -3,12 +3,12 @@
 // terminal, the terminal's keys; with ARCDEMO_KEYS=window the window's alone,
 // standard input not read.
 
-#include <iostream>
 #include <memory>
 
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "platform/posix/posix_host.h"
+#include "platform/posix/posix_io.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/terminal.h"
@@ -32,8 +32,11 @@ int main() {
                                                    ? platform::StandardInputUse::not_read
                                                    : platform::StandardInputUse::read;
   platform::PosixHost host(closed, input_use);
-  platform::WindowSettings settings = platform::window_settings_from_environment(std::cerr);
-  for (const auto& line : key_source.warnings) std::cerr << line << '\n';
+  const platform::ParsedWindowSettings parsed_settings =
+      platform::parse_window_settings(platform::process_environment);
+  for (const auto& line : parsed_settings.warnings) platform::write_error_line(line);
+  for (const auto& line : key_source.warnings) platform::write_error_line(line);
+  platform::WindowSettings settings = parsed_settings.settings;
   settings.operations_per_sweep = scene::arcs_per_sweep;
   platform::SdlWindow window(settings);
   platform::WindowWait window_wait(window);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page.h"
 #include "platform/web/page_host.h"

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -34,7 +33,7 @@ struct Options {
 };
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "arcdemo-render: %s\n", message.c_str());
+  platform::write_error_line("arcdemo-render: " + message);
   return 1;
 }
 
@@ -90,7 +89,7 @@ int render(const Options& options, bool standard_output_closed) {
   std::optional<platform::OutputFile> png_output;
   if (png_wanted) {
     png_output.emplace(options.output);
-    if (!png_output->error().empty()) return fail(png_output->error());
+    if (!png_output->failure().empty()) return fail(png_output->failure());
   }
   const platform::PictureResult taken = platform::take_picture(
       {options.sweeps, arithmetic_choice(options.arithmetic), platform::environment_strings(),
@@ -99,7 +98,7 @@ int render(const Options& options, bool standard_output_closed) {
   if (png_output) {
     const platform::PngResult written =
         platform::write_png(*png_output, *taken.picture, graphics::default_palette, options.scale);
-    if (!written.ok) return fail(written.message);
+    if (!written.ok) return fail(written.failure);
   }
   return 0;
 }
@@ -140,13 +139,13 @@ int run(int argc, char** argv) {
     return print(std::string(e.what()) + "\n");
   } catch (const CLI::ParseError& e) {
     // The message may quote what was given: shown escaped, on one line.
-    std::fprintf(stderr, "arcdemo-render: %s (see --help)\n",
-                 platform::shown_text(e.what()).c_str());
+    platform::write_error_line("arcdemo-render: " + platform::shown_text(e.what()) +
+                               " (see --help)");
     return 2;
   }
   options.output_given = output->count() > 0;
   if (options.output == "-" && options.gif == "-") {
-    std::fprintf(stderr, "arcdemo-render: --output and --gif cannot both be - (see --help)\n");
+    platform::write_error_line("arcdemo-render: --output and --gif cannot both be - (see --help)");
     return 2;
   }
   // A standard descriptor that arrived closed would be the next file opened,

@@ -18,7 +18,7 @@
 #include "graphics/fast_path/fast_arc_path.h"
 #include "graphics/limit_position.h"
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "platform/in_memory/headless_display.h"
 #include "platform/in_memory/memory_host.h"
 #include "platform/in_memory/scripted_keyboard.h"

@@ -16,10 +16,18 @@
 
 namespace arcdemo::console {
 
-// gave_way: the wait for the byte was ended from outside (the window was
-// closed meanwhile) and nothing was read; like a failed read it counts as a
-// key.
-enum class InputRead { byte, end_of_input, failed, gave_way };
+// What a read of one byte of standard input gave.
+enum class InputRead {
+  byte,          // the byte read is stored
+  end_of_input,  // the source has no more bytes
+  failed,        // the read failed (a closed descriptor among others)
+  // A termination signal arrived while the read waited; nothing was read.
+  // For the run it is a failed read: the signal's end comes next.
+  interrupted,
+  // The wait for the byte was ended from outside (the window was closed
+  // meanwhile) and nothing was read; like a failed read it counts as a key.
+  gave_way,
+};
 
 // Standard input and output.
 class StandardStreams {

@@ -42,6 +42,13 @@ inline constexpr ModeDescriptor mode_12{
     .inverse_aspect_times_256 = 256,
 };
 
+// Whether `mode` is drawn as mode 12 is: 640x480 pixels of 16 colours. The
+// only mode a display of this program needs to show.
+constexpr bool has_mode_12_shape(const ModeDescriptor& mode) {
+  return mode.width_px == mode_12.width_px && mode.height_px == mode_12.height_px &&
+         mode.colours == mode_12.colours;
+}
+
 // A colour as the display holds it: 6-bit components, 0..63.
 struct Rgb6 {
   std::uint8_t r, g, b;

@@ -47,7 +47,7 @@ void run_sweeps(benchmark::State& state, arcdemo::graphics::Display& display) {
   auto frame_buffer = std::make_unique<FrameBuffer>();
   if (!display.can_show(arcdemo::graphics::mode_12)) {
     const auto* window = dynamic_cast<arcdemo::platform::SdlWindow*>(&display);
-    state.SkipWithError(window ? window->unavailable_reason().c_str() : "no display");
+    state.SkipWithError(window ? window->failure().c_str() : "no display");
     return;
   }
   display.enter_mode(arcdemo::graphics::mode_12, *frame_buffer);
@@ -78,7 +78,7 @@ void BM_SweepInWindow(benchmark::State& state) {
 bool show_screen(benchmark::State& state, arcdemo::platform::SdlWindow& window,
                  FrameBuffer& frame_buffer) {
   if (!window.can_show(arcdemo::graphics::mode_12)) {
-    state.SkipWithError(window.unavailable_reason().c_str());
+    state.SkipWithError(window.failure().c_str());
     return false;
   }
   window.enter_mode(arcdemo::graphics::mode_12, frame_buffer);

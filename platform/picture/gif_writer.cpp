@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/picture/gif_lzw.h"
+#include "platform/presentation/pixel_rect.h"
 
 namespace arcdemo::platform {
 
@@ -18,15 +19,6 @@ namespace {
 // Indexes 0..15 are the palette; 16 marks a pixel that did not change.
 constexpr int unchanged_index = 16;
 constexpr int map_size = 32;
-
-// The part of the picture a frame covers, right and bottom excluded.
-struct Rectangle {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool empty() const { return right <= left; }
-};
 
 const graphics::ColourIndex* row_of(const graphics::FrameBuffer& frame, int y) {
   return frame.pixels.data() + static_cast<std::size_t>(y) * graphics::screen_width;
@@ -57,19 +49,25 @@ int last_change(const graphics::ColourIndex* before, const graphics::ColourIndex
   return end - 1;
 }
 
-// The rectangle that bounds the pixels of `now` that differ from `before`.
-Rectangle changed(const graphics::FrameBuffer& before, const graphics::FrameBuffer& now) {
-  Rectangle box{graphics::screen_width, graphics::screen_height, 0, 0};
+// The rectangle that bounds the pixels of `now` that differ from `before`;
+// empty when none does.
+PixelRect changed(const graphics::FrameBuffer& before, const graphics::FrameBuffer& now) {
+  int left = graphics::screen_width;
+  int top = graphics::screen_height;
+  int right = 0;
+  int bottom = 0;
   for (int y = 0; y < graphics::screen_height; ++y) {
     const graphics::ColourIndex* old_row = row_of(before, y);
     const graphics::ColourIndex* new_row = row_of(now, y);
     if (std::memcmp(old_row, new_row, graphics::screen_width) == 0) continue;
     // Only the pixels that could widen the rectangle are looked at.
-    const int first = next_change(old_row, new_row, 0, box.left);
-    const int last = last_change(old_row, new_row, box.right, graphics::screen_width);
-    box = {first, std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+    left = next_change(old_row, new_row, 0, left);
+    right = std::max(right, last_change(old_row, new_row, right, graphics::screen_width) + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
   }
-  return box.empty() ? Rectangle{} : box;
+  if (right <= left) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 // A run of one symbol in a row of a frame.
@@ -112,8 +110,8 @@ GifWriter::GifWriter(OutputFile& output, const graphics::Palette& palette, int d
       encoder_(std::make_unique<Encoder>()),
       delay_cs_((delay_ms + 5) / 10),
       scale_(scale) {
-  if (!output_.error().empty()) {
-    fail(output_.error());
+  if (!output_.failure().empty()) {
+    fail(output_.failure());
     return;
   }
   int gif_error = 0;
@@ -149,17 +147,17 @@ GifWriter::~GifWriter() {
 }
 
 void GifWriter::fail(const std::string& why) {
-  if (error_.empty())
-    error_ = why.rfind("cannot write", 0) == 0
-                 ? why
-                 : "cannot write " + output_.shown_path() + ": " + why;
+  if (failure_.empty())
+    failure_ = why.rfind("cannot write", 0) == 0
+                   ? why
+                   : "cannot write " + output_.shown_path() + ": " + why;
 }
 
 void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
-  if (!error_.empty()) return;
-  const Rectangle box = previous_
+  if (!failure_.empty()) return;
+  const PixelRect box = previous_
                             ? changed(*previous_, frame)
-                            : Rectangle{0, 0, graphics::screen_width, graphics::screen_height};
+                            : PixelRect{0, 0, graphics::screen_width, graphics::screen_height};
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -169,32 +167,32 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
   EGifGCBToExtension(&control, extension);
   // A frame that changes nothing still takes its delay: one transparent
   // pixel.
-  const int width = box.empty() ? 1 : box.right - box.left;
-  const int height = box.empty() ? 1 : box.bottom - box.top;
+  const int width = box.empty() ? 1 : box.width;
+  const int height = box.empty() ? 1 : box.height;
   GifFileType* gif = encoder_->gif;
   bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(gif, box.left * scale_, box.top * scale_, width * scale_,
-                             height * scale_, false, nullptr) == GIF_OK;
+            EGifPutImageDesc(gif, box.x * scale_, box.y * scale_, width * scale_, height * scale_,
+                             false, nullptr) == GIF_OK;
   GifLzw& lzw = encoder_->lzw;
   const auto scale = static_cast<std::size_t>(scale_);
   if (ok) lzw.start();
   if (ok && box.empty()) lzw.add_run(unchanged_index, scale * scale);
   std::vector<Piece>& pieces = encoder_->pieces;
-  for (int y = box.top; ok && !box.empty() && y < box.bottom; ++y) {
+  for (int y = box.y; ok && !box.empty() && y < box.bottom(); ++y) {
     // The row as runs: of the unchanged index, and of one changed colour.
     pieces.clear();
     const graphics::ColourIndex* pixels = row_of(frame, y);
     const graphics::ColourIndex* before = previous_ ? row_of(*previous_, y) : nullptr;
-    for (int x = box.left; x < box.right;) {
+    for (int x = box.x; x < box.right();) {
       if (before != nullptr) {
-        const int change = next_change(before, pixels, x, box.right);
+        const int change = next_change(before, pixels, x, box.right());
         if (change > x) pieces.push_back({unchanged_index, static_cast<std::size_t>(change - x)});
         x = change;
-        if (x == box.right) break;
+        if (x == box.right()) break;
       }
       const graphics::ColourIndex colour = pixels[x];
       int end = x + 1;
-      while (end < box.right && pixels[end] == colour &&
+      while (end < box.right() && pixels[end] == colour &&
              (before == nullptr || before[end] != colour)) {
         ++end;
       }
@@ -235,9 +233,9 @@ bool GifWriter::finish() {
     if (EGifCloseFile(encoder_->gif, &gif_error) != GIF_OK) fail(encoder_->reason(gif_error));
     encoder_->gif = nullptr;
   }
-  if (!error_.empty()) return false;
+  if (!failure_.empty()) return false;
   if (!output_.write(encoder_->bytes)) {
-    fail(output_.error());
+    fail(output_.failure());
     return false;
   }
   return true;

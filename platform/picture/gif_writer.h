@@ -25,7 +25,7 @@ class GifWriter {
   void add_frame(const graphics::FrameBuffer& frame);
   // Completes the file and writes it; false with error() set.
   bool finish();
-  const std::string& error() const { return error_; }
+  const std::string& failure() const { return failure_; }
 
  private:
   struct Encoder;
@@ -36,7 +36,7 @@ class GifWriter {
   std::unique_ptr<graphics::FrameBuffer> previous_;
   int delay_cs_;
   int scale_;
-  std::string error_;
+  std::string failure_;
 };
 
 }  // namespace arcdemo::platform

@@ -176,12 +176,12 @@ void OutputFile::look_at_regular_file() {
 std::string OutputFile::shown_path() const { return shown_text(path_); }
 
 bool OutputFile::fail(const std::string& why) {
-  if (error_.empty()) error_ = "cannot write " + shown_path() + ": " + why;
+  if (failure_.empty()) failure_ = "cannot write " + shown_path() + ": " + why;
   return false;
 }
 
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
-  if (!error_.empty()) return false;
+  if (!failure_.empty()) return false;
   FileSizeSignalIgnored size_limit_reported;
   switch (kind_) {
     case Kind::standard_output:

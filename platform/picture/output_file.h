@@ -44,7 +44,7 @@ class OutputFile {
   bool write(std::span<const std::uint8_t> bytes);
   // Why the file cannot be or was not written, naming it; empty when fine.
   // Names are shown escaped (shown_text), so that the message stays one line.
-  const std::string& error() const { return error_; }
+  const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
   // The path as a message shows it.
   std::string shown_path() const;
@@ -75,7 +75,7 @@ class OutputFile {
   dev_t device_ = 0;   // and which it is
   ino_t inode_ = 0;
   Descriptor file_;  // open for writing
-  std::string error_;
+  std::string failure_;
 };
 
 }  // namespace arcdemo::platform

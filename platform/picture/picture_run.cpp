@@ -5,7 +5,7 @@
 
 #include "console/pc_keyboard/pc_keys.h"
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "platform/in_memory/headless_display.h"
 #include "platform/in_memory/memory_host.h"
 #include "platform/in_memory/scripted_keyboard.h"
@@ -77,7 +77,7 @@ PictureResult take_picture(const PictureRequest& request) {
     gif_output = std::make_unique<OutputFile>(request.gif_path);
     gif = std::make_unique<GifWriter>(*gif_output, graphics::default_palette, request.gif_delay_ms,
                                       request.gif_scale);
-    if (!gif->error().empty()) return {nullptr, gif->error()};
+    if (!gif->failure().empty()) return {nullptr, gif->failure()};
   }
   HeadlessDisplay display;
   ScriptedKeyboard keyboard;
@@ -113,7 +113,7 @@ PictureResult take_picture(const PictureRequest& request) {
     return {nullptr, "the run ended before the picture was taken" +
                          (report.empty() ? std::string{} : ": " + report)};
   }
-  if (gif && !gif->finish()) return {nullptr, gif->error()};
+  if (gif && !gif->finish()) return {nullptr, gif->failure()};
   return result;
 }
 

@@ -111,13 +111,13 @@ bool encode(Encoding& encoding, const graphics::FrameBuffer& frame_buffer,
 
 PngResult write_png(OutputFile& output, const graphics::FrameBuffer& frame_buffer,
                     const graphics::Palette& palette, int scale) {
-  if (!output.error().empty()) return {false, output.error()};
+  if (!output.failure().empty()) return {false, output.failure()};
   Encoding encoding;
   std::vector<png_byte> row(static_cast<std::size_t>(graphics::screen_width * scale + 1) / 2);
   if (!encode(encoding, frame_buffer, palette, scale, row)) {
     return {false, "cannot write " + output.shown_path() + ": " + encoding.failure.data()};
   }
-  if (!output.write(encoding.bytes)) return {false, output.error()};
+  if (!output.write(encoding.bytes)) return {false, output.failure()};
   return {true, {}};
 }
 

@@ -13,7 +13,7 @@ namespace arcdemo::platform {
 
 struct PngResult {
   bool ok = false;
-  std::string message;  // why it failed, naming the file
+  std::string failure;  // why it failed, naming the file
 };
 
 PngResult write_png(OutputFile& output, const graphics::FrameBuffer& frame_buffer,

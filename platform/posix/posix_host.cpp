@@ -31,19 +31,10 @@ void PosixStreams::write_output(std::span<const std::uint8_t> bytes) {
 console::InputRead PosixStreams::read_input_byte(std::uint8_t& byte) {
   if (closed_.input) return console::InputRead::failed;
   const InputByte input = read_stdin_byte(companion_);
-  switch (input.result) {
-    case InputResult::byte:
-      byte = input.value;
-      return console::InputRead::byte;
-    case InputResult::end_of_input:
-      return console::InputRead::end_of_input;
-    case InputResult::gave_way:
-      return console::InputRead::gave_way;
-    case InputResult::failed:
-    case InputResult::interrupted:
-      break;
-  }
-  return console::InputRead::failed;
+  if (input.result == console::InputRead::byte) byte = input.value;
+  // The signal's end comes next: for the run the read failed.
+  if (input.result == console::InputRead::interrupted) return console::InputRead::failed;
+  return input.result;
 }
 
 std::vector<std::string> PosixEnvironment::environment() { return environment_strings(); }

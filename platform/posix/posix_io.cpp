@@ -23,11 +23,11 @@ constexpr int companion_only_look_ms = 30;
 
 // Waits until `fd` is readable. false: a termination or the companion ended
 // the wait; `result` says which.
-bool wait_readable(int fd, WaitCompanion* companion, InputResult& result) {
+bool wait_readable(int fd, WaitCompanion* companion, console::InputRead& result) {
   for (;;) {
     const bool looking = companion != nullptr && companion->active();
     if (looking && companion->handle_events()) {
-      result = InputResult::gave_way;
+      result = console::InputRead::gave_way;
       return false;
     }
     std::array<pollfd, 2> requests{pollfd{fd, POLLIN, 0}, pollfd{-1, POLLIN, 0}};
@@ -36,7 +36,7 @@ bool wait_readable(int fd, WaitCompanion* companion, InputResult& result) {
         !looking ? -1 : (requests[1].fd < 0 ? companion_only_look_ms : companion_look_ms);
     const int ready = wait_any_unless_terminated(requests, timeout_ms);
     if (ready < 0) {
-      result = InputResult::interrupted;
+      result = console::InputRead::interrupted;
       return false;
     }
     if (requests[0].revents != 0) return true;
@@ -53,17 +53,17 @@ bool open_for_writing_only(int fd) {
 }  // namespace
 
 InputByte read_byte(int fd, WaitCompanion* companion) {
-  if (open_for_writing_only(fd)) return {InputResult::failed, 0};
+  if (open_for_writing_only(fd)) return {console::InputRead::failed, 0};
   std::uint8_t value = 0;
   for (;;) {
     // Waiting in poll rather than in read lets a termination signal through
     // at any moment, and copes with descriptors in non-blocking mode.
-    InputResult stopped = InputResult::interrupted;
+    console::InputRead stopped = console::InputRead::interrupted;
     if (!wait_readable(fd, companion, stopped)) return {stopped, 0};
     const ssize_t count = read(fd, &value, 1);
-    if (count == 1) return {InputResult::byte, value};
-    if (count == 0) return {InputResult::end_of_input, 0};
-    if (errno != EINTR && errno != EAGAIN) return {InputResult::failed, 0};
+    if (count == 1) return {console::InputRead::byte, value};
+    if (count == 0) return {console::InputRead::end_of_input, 0};
+    if (errno != EINTR && errno != EAGAIN) return {console::InputRead::failed, 0};
   }
 }
 
@@ -86,6 +86,23 @@ bool write_stdout(std::span<const std::uint8_t> bytes) { return write_all(STDOUT
 
 bool write_stdout(std::string_view text) {
   return write_stdout(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void write_error_line(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  std::span<const char> left(text);
+  while (!left.empty()) {
+    const ssize_t count = write(STDERR_FILENO, left.data(), left.size());
+    if (count > 0) {
+      left = left.subspan(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EAGAIN) {
+      pollfd writable{STDERR_FILENO, POLLOUT, 0};
+      poll(&writable, 1, -1);
+    } else if (count == 0 || errno != EINTR) {
+      return;
+    }
+  }
 }
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }

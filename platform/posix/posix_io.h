@@ -7,15 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace arcdemo::platform {
+#include "console/host.h"
 
-enum class InputResult {
-  byte,          // `value` holds the byte read
-  end_of_input,  // the source has no more bytes
-  failed,        // the read failed (a closed descriptor among others)
-  interrupted,   // a termination signal arrived: see pending_termination()
-  gave_way,      // the companion of the wait asked for the end; nothing was read
-};
+namespace arcdemo::platform {
 
 // What a read looks after while it waits for its byte: the window, whose
 // events go on being handled meanwhile, so that it is redrawn and its close
@@ -34,7 +28,7 @@ class WaitCompanion {
 };
 
 struct InputByte {
-  InputResult result = InputResult::failed;
+  console::InputRead result = console::InputRead::failed;
   std::uint8_t value = 0;
 };
 
@@ -51,6 +45,12 @@ InputByte read_stdin_byte(WaitCompanion* companion = nullptr);
 bool write_all(int fd, std::span<const std::uint8_t> bytes);
 bool write_stdout(std::span<const std::uint8_t> bytes);
 bool write_stdout(std::string_view text);
+
+// One line on standard error (the program's name leads it), its line end
+// added: the one way the programs write there. Written whole, whatever is
+// pending: a message about the end must not be lost to it. A failed write
+// is dropped.
+void write_error_line(std::string_view line);
 
 bool is_terminal(int fd);
 bool stdin_is_terminal();

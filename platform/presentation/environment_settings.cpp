@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 
 #include "platform/presentation/shown_text.h"
@@ -124,12 +123,6 @@ ParsedKeySource parse_key_source(const EnvironmentLookup& lookup) {
 std::optional<std::string_view> process_environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
-
-WindowSettings window_settings_from_environment(std::ostream& warnings) {
-  const auto parsed = parse_window_settings(process_environment);
-  for (const auto& line : parsed.warnings) warnings << line << '\n';
-  return parsed.settings;
 }
 
 std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& compiled,

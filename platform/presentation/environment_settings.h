@@ -45,9 +45,6 @@ using SettingName = std::function<std::string(std::string_view variable)>;
 ParsedWindowSettings parse_window_settings(const EnvironmentLookup& lookup,
                                            const SettingName& shown_name = {});
 
-// Reads the process environment; each warning goes to `warnings` as a line.
-WindowSettings window_settings_from_environment(std::ostream& warnings);
-
 // Where the keys come from, ARCDEMO_KEYS: "window", the window alone, with
 // standard input not read and its terminal left as it is (a menu entry's
 // choice: its standard input is /dev/null, whose end would end the run);

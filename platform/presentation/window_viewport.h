@@ -5,20 +5,14 @@
 
 #include <optional>
 
+#include "platform/presentation/pixel_rect.h"
+
 namespace arcdemo::platform {
 
 struct Size {
   int width = 0;
   int height = 0;
   friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 constexpr int largest_window_scale = 8;

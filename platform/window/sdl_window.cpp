@@ -14,6 +14,7 @@
 
 #include "platform/presentation/draw_pacer.h"
 #include "platform/presentation/key_buffer.h"
+#include "platform/presentation/refresh_interval.h"
 #include "platform/presentation/window_viewport.h"
 #include "platform/window/scaled_picture.h"
 #include "platform/window/sdl_keys.h"
@@ -29,8 +30,6 @@ using Clock = std::chrono::steady_clock;
 using graphics::screen_height;
 using graphics::screen_width;
 
-// The picture is presented at most this often: about one monitor refresh.
-constexpr Clock::duration refresh_interval = std::chrono::milliseconds(16);
 // Presenting takes at most one eighth of the time, however slow the renderer
 // is (a virtual X server takes several milliseconds per frame), so showing
 // the picture cannot slow the scene much; a fast one keeps the full rate.
@@ -71,11 +70,6 @@ bool driver_has_own_surface(std::string_view driver) {
 
 PixelRows rows_of(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-}
-
-bool is_mode_12_shape(const graphics::ModeDescriptor& mode) {
-  return mode.width_px == shown_mode.width_px && mode.height_px == shown_mode.height_px &&
-         mode.colours == shown_mode.colours;
 }
 
 }  // namespace
@@ -126,7 +120,7 @@ struct SdlWindow::State {
   KeyBuffer keys;
   KeyTranslator translator{keys};
   bool close_was_requested = false;
-  std::string unavailable_reason;
+  std::string failure;
 };
 
 bool SdlWindow::State::create_window() {
@@ -223,7 +217,7 @@ void SdlWindow::State::refresh(Clock::time_point now) {
     if (const auto drawn = draw_window(false)) SDL_UpdateWindowSurfaceRects(window, &*drawn, 1);
   }
   const auto cost = Clock::now() - start;
-  next_refresh = now + std::max(refresh_interval, refresh_cost_share * cost);
+  next_refresh = now + std::max<Clock::duration>(refresh_interval, refresh_cost_share * cost);
 }
 
 void SdlWindow::State::show_last_picture() {
@@ -326,16 +320,16 @@ SdlWindow::~SdlWindow() { leave_mode(); }
 
 bool SdlWindow::can_show(const graphics::ModeDescriptor& mode) {
   State& s = *state_;
-  if (!is_mode_12_shape(mode)) {
-    s.unavailable_reason = "only the 640x480 16-colour screen can be shown";
+  if (!graphics::has_mode_12_shape(mode)) {
+    s.failure = "only the 640x480 16-colour screen can be shown";
     return false;
   }
   if (s.window != nullptr) return true;
 
-  if (!s.video.start_with_window([&s] { return s.create_window(); }, s.unavailable_reason)) {
+  if (!s.video.start_with_window([&s] { return s.create_window(); }, s.failure)) {
     return false;
   }
-  s.unavailable_reason.clear();
+  s.failure.clear();
   return true;
 }
 
@@ -427,10 +421,7 @@ console::KeyPress SdlWindow::wait_key() {
     if (s.close_was_requested || !s.shown) return close_request_key;
     const auto now = Clock::now();
     if (s.refresh_due(now)) s.refresh(now);
-    SDL_WaitEventTimeout(
-        nullptr,
-        static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(refresh_interval).count()));
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(refresh_interval.count()));
   }
 }
 
@@ -448,7 +439,7 @@ bool SdlWindow::handle_display_events() {
   return s.close_was_requested;
 }
 
-const std::string& SdlWindow::unavailable_reason() const { return state_->unavailable_reason; }
+const std::string& SdlWindow::failure() const { return state_->failure; }
 
 std::optional<SdlWindow::Capture> SdlWindow::capture() {
   State& s = *state_;

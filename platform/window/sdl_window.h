@@ -93,7 +93,7 @@ class SdlWindow final : public graphics::Display, public console::Keyboard {
   bool handle_display_events();
 
   // Why the last can_show() said no, in a few words; empty after a yes.
-  const std::string& unavailable_reason() const;
+  const std::string& failure() const;
 
   // The window's content as it is drawn now (picture and the black around
   // it), drawn afresh and read back from the window's surface; none without

@@ -3,8 +3,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/posix/posix_io.h"
 
 namespace arcdemo::platform {
 namespace {
@@ -20,14 +22,16 @@ using ErrorHandler = int (*)(::Display*, XErrorEvent*);
 ErrorHandler xlib_error_handler = nullptr;  // Xlib's own, which ends the process
 
 int on_connection_lost(::Display* /*display*/) {
-  std::fputs("arcdemo: the connection to the X display was lost\n", stderr);
+  write_error_line("arcdemo: the connection to the X display was lost");
   if (const DisplayLostAction& action = display_lost_action()) action();
   return 0;  // Xlib ends the process when this returns
 }
 
 int on_request_refused(::Display* display, XErrorEvent* error) {
-  std::fprintf(stderr, "arcdemo: the X display refused a request (error %d, request %d.%d)\n",
-               int{error->error_code}, int{error->request_code}, int{error->minor_code});
+  write_error_line("arcdemo: the X display refused a request (error " +
+                   std::to_string(error->error_code) + ", request " +
+                   std::to_string(error->request_code) + "." + std::to_string(error->minor_code) +
+                   ")");
   if (const DisplayLostAction& action = display_lost_action()) action();
   return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
 }

@@ -21,7 +21,7 @@
 
 #include "numeric/engine.h"
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "tests/numeric/operand_source.h"
 #include "tests/support/result_bits.h"
 

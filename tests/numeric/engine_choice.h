@@ -10,7 +10,7 @@
 
 #include "numeric/engine.h"
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 
 namespace arcdemo::numeric::testing {
 

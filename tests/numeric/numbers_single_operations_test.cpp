@@ -14,7 +14,7 @@
 
 #include "numeric/hardware_engine.h"
 #include "numeric/numbers.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 #include "tests/graphics/two_screens.h"
 #include "tests/support/result_bits.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "numeric/hardware_engine.h"
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 
 namespace arcdemo::tests {
 

@@ -136,7 +136,7 @@ TEST(GifWriter, AFrameWithoutChangeIsOneTransparentPixel) {
   platform::GifWriter writer(output, graphics::default_palette, 80, 2);
   writer.add_frame(picture);
   writer.add_frame(picture);
-  ASSERT_TRUE(writer.finish()) << writer.error();
+  ASSERT_TRUE(writer.finish()) << writer.failure();
   const Gif gif = read_gif(path);
   fs::remove(path);
   ASSERT_EQ(gif.frames.size(), 2u);

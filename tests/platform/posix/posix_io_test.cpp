@@ -55,9 +55,9 @@ TEST(ReadByte, BytesThenEndOfInput) {
   Pipe input;
   ASSERT_EQ(write(input.write_end, "a\xff", 2), 2);
   input.close_write();
-  EXPECT_TRUE(same(read_byte(input.read_end), {InputResult::byte, 'a'}));
-  EXPECT_TRUE(same(read_byte(input.read_end), {InputResult::byte, 0xFF}));
-  EXPECT_EQ(read_byte(input.read_end).result, InputResult::end_of_input);
+  EXPECT_TRUE(same(read_byte(input.read_end), {console::InputRead::byte, 'a'}));
+  EXPECT_TRUE(same(read_byte(input.read_end), {console::InputRead::byte, 0xFF}));
+  EXPECT_EQ(read_byte(input.read_end).result, console::InputRead::end_of_input);
 }
 
 TEST(ReadByte, NonBlockingDescriptorIsWaitedOn) {
@@ -67,12 +67,12 @@ TEST(ReadByte, NonBlockingDescriptorIsWaitedOn) {
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(write(input.write_end, "z", 1), 1);
   });
-  EXPECT_TRUE(same(read_byte(input.read_end), {InputResult::byte, 'z'}));
+  EXPECT_TRUE(same(read_byte(input.read_end), {console::InputRead::byte, 'z'}));
   writer.join();
 }
 
 // Runs `body` in a child with standard input as `prepare` leaves it; the
-// child's exit status is the InputResult it got.
+// child's exit status is the console::InputRead it got.
 int stdin_result_in_child(const std::function<void()>& prepare) {
   const pid_t child = fork();
   if (child == 0) {
@@ -122,7 +122,7 @@ TEST(ReadByte, TheWindowIsLookedAfterWhileTheReadWaits) {
     }
     EXPECT_EQ(write(input.write_end, "x", 1), 1);
   });
-  EXPECT_TRUE(same(read_byte(input.read_end, &window), {InputResult::byte, 'x'}));
+  EXPECT_TRUE(same(read_byte(input.read_end, &window), {console::InputRead::byte, 'x'}));
   later.join();
   EXPECT_GE(window.handled.load(), 2) << "the event was not handled while the read waited";
 }
@@ -138,25 +138,25 @@ TEST(ReadByte, ACloseRequestEndsTheWaitWithNothingRead) {
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(write(input.write_end, "y", 1), 1);
   });
-  EXPECT_EQ(read_byte(input.read_end, &window).result, InputResult::gave_way);
+  EXPECT_EQ(read_byte(input.read_end, &window).result, console::InputRead::gave_way);
   later.join();
 
   // With a byte waiting, a close asked for before still comes first, and
   // the byte stays.
   Pipe waiting;
   ASSERT_EQ(write(waiting.write_end, "z", 1), 1);
-  EXPECT_EQ(read_byte(waiting.read_end, &window).result, InputResult::gave_way);
-  EXPECT_TRUE(same(read_byte(waiting.read_end), {InputResult::byte, 'z'}));
+  EXPECT_EQ(read_byte(waiting.read_end, &window).result, console::InputRead::gave_way);
+  EXPECT_TRUE(same(read_byte(waiting.read_end), {console::InputRead::byte, 'z'}));
 }
 
 TEST(ReadStdinByte, ClosedOrEmptyStandardInput) {
   EXPECT_EQ(stdin_result_in_child([] { close(STDIN_FILENO); }),
-            static_cast<int>(InputResult::failed));
+            static_cast<int>(console::InputRead::failed));
   EXPECT_EQ(stdin_result_in_child([] {
               const int null = open("/dev/null", O_RDONLY);
               dup2(null, STDIN_FILENO);
             }),
-            static_cast<int>(InputResult::end_of_input));
+            static_cast<int>(console::InputRead::end_of_input));
 }
 
 TEST(ReadStdinByte, WriteOnlyStandardInputFailsAtOnce) {
@@ -171,10 +171,10 @@ TEST(ReadStdinByte, WriteOnlyStandardInputFailsAtOnce) {
     };
   };
   EXPECT_EQ(stdin_result_in_child(write_only(pipe_input.write_end)),
-            static_cast<int>(InputResult::failed));
+            static_cast<int>(console::InputRead::failed));
   const int null = open("/dev/null", O_WRONLY);
   ASSERT_GE(null, 0);
-  EXPECT_EQ(stdin_result_in_child(write_only(null)), static_cast<int>(InputResult::failed));
+  EXPECT_EQ(stdin_result_in_child(write_only(null)), static_cast<int>(console::InputRead::failed));
   close(null);
 }
 
@@ -210,9 +210,30 @@ std::string read_result_after_signal(int signal_number) {
 
 TEST(ReadStdinByte, InterruptSignalIsRetriedTerminationIsReported) {
   EXPECT_EQ(read_result_after_signal(SIGINT),
-            std::string(1, '0' + static_cast<int>(InputResult::byte)) + "x");
+            std::string(1, '0' + static_cast<int>(console::InputRead::byte)) + "x");
   EXPECT_EQ(read_result_after_signal(SIGTERM),
-            std::string(1, '0' + static_cast<int>(InputResult::interrupted)) + '\0');
+            std::string(1, '0' + static_cast<int>(console::InputRead::interrupted)) + '\0');
+}
+
+// Standard error is a pipe that cannot take the line at once and refuses
+// more without waiting (O_NONBLOCK): the line still arrives whole, once,
+// with its line end.
+TEST(WriteErrorLine, ArrivesWholeThroughAFullNonBlockingPipe) {
+  Pipe error;
+  ASSERT_EQ(fcntl(error.write_end, F_SETFL, O_NONBLOCK), 0);
+  const std::string line = "arcdemo: " + std::string(300 * 1024, 'x');
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  std::string received;
+  std::thread reader([&] { received = tests::read_for(error.read_end, line.size() + 2, 20s); });
+  ASSERT_EQ(dup2(error.write_end, STDERR_FILENO), STDERR_FILENO);
+  write_error_line(line);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  error.close_write();
+  reader.join();
+  EXPECT_EQ(received.size(), line.size() + 1);
+  EXPECT_TRUE(received == line + "\n");
 }
 
 TEST(WriteAll, LargeWriteArrivesWholeAndInOrder) {

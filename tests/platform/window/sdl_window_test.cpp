@@ -80,7 +80,7 @@ class ShownWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(window.can_show(graphics::mode_12))
         << "needs a display: run under a virtual X server or with SDL_VIDEODRIVER=offscreen ("
-        << window.unavailable_reason() << ")";
+        << window.failure() << ")";
   }
 
   void show() {

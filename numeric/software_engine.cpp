@@ -1,4 +1,4 @@
-#include "numeric/soft_engine.h"
+#include "numeric/software_engine.h"
 
 #include <bit>
 #include <cstdint>
