@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/arc_figure.h"
-#include "graphics/midpoint_step.h"
+#include "graphics/first_octant.h"
 
 namespace arcdemo::graphics {
 

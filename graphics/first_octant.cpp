@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "graphics/midpoint_step.h"
-
 namespace arcdemo::graphics {
 
 std::int32_t FirstOctant::last_x_of(std::int32_t r) {

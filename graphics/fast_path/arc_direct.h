@@ -14,7 +14,6 @@
 #include "graphics/arc_figure.h"
 #include "graphics/fast_path/octant_caches.h"
 #include "graphics/first_octant.h"
-#include "graphics/midpoint_step.h"
 #include "graphics/octant_mirrors.h"
 
 namespace arcdemo::graphics {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/start_up.h"
-#include "tests/run/program_journal.h"
+#include "tests/support/program_journal.h"
 
 namespace arcdemo::tests {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/program_journal.h"
+#include "tests/support/program_journal.h"
 #include "tests/support/run_fixture.h"
 
 namespace arcdemo::tests {
