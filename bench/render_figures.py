@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""arcdemo-render's figures for the README, in one sitting.
+"""arcdemo-render's figures for bench/README.md, in one sitting.
 
   bench/render_figures.py BUILD_DIR [BASE_BUILD_DIR] [--runs N]
 

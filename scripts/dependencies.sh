@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh: makes sure the Debian packages that the build
+# Sourced by run.sh, test.sh and web.sh: makes sure the Debian packages that the build
 # and the tests need are installed. As root it installs what is missing;
 # otherwise it stops with the one apt-get line to run.
 

@@ -205,7 +205,8 @@ void GifWriter::add_frame(const graphics::FrameBuffer& frame) {
     }
   }
   // The image's codes go to giflib as they are: its own coder, with a hash
-  // for every pixel, cost nine tenths of a run.
+  // for every pixel, was most of the GIF's time (bench/render_figures.py,
+  // against the build before this coder).
   if (ok) {
     const std::vector<std::uint8_t>& blocks = encoder_->lzw.finish();
     for (std::size_t at = 0; ok && at < blocks.size(); at += blocks[at] + 1u) {

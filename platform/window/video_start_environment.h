@@ -2,9 +2,10 @@
 // Environment variables set only while SDL starts its video, so that its
 // start leaves out what cannot serve the window:
 //  - the locale's table of compose sequences, which Xlib's input method
-//    parses as it opens (about 8 ms for a UTF-8 locale): left out when no
-//    key of the X keyboard can start a sequence and the user named no table
-//    of their own (XCOMPOSEFILE, ~/.XCompose);
+//    parses as it opens, at a cost that the start under Xvfb shows
+//    (bench/start_figures.py): left out when no key of the X keyboard can
+//    start a sequence and the user named no table of their own
+//    (XCOMPOSEFILE, ~/.XCompose);
 //  - the "autolaunch" of a D-Bus session bus for the X display, which SDL's
 //    request for the session bus (for input methods) sets off when no bus is
 //    known (DBUS_SESSION_BUS_ADDRESS, $XDG_RUNTIME_DIR/bus): it would start a
