@@ -41,6 +41,9 @@ for arcdemo_architecture in "${arcdemo_foreign_architectures[@]}"; do
   done
 done
 unset arcdemo_architecture arcdemo_package
+# The i386 programs run natively in the end-to-end tests, the window under
+# weston among them: libdecor's frame and Mesa's EGL of their own kind.
+arcdemo_cross_packages+=(libdecor-0-plugin-1-cairo:i386 libegl-mesa0:i386 libgl1-mesa-dri:i386)
 
 # Adds the foreign architectures that dpkg does not know yet; the next
 # install then updates the package lists (root only).
