@@ -1,7 +1,8 @@
 """The page while its program loads: it says that it is loading; a load that
-fails (the fetch of the program's code rejected, the page cut off on its
-way) or stalls (the fetch never answers) says so in words with a way to try
-again; without JavaScript only the message that says so shows.
+fails (the program's code refused, the page cut off on its way) or stalls
+(the code's compilation never answers) says so in words with a way to try
+again; the page fetches nothing, so a failing fetch changes nothing; without
+JavaScript only the message that says so shows.
 
 ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
@@ -20,19 +21,20 @@ PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 # The page's own bound on the start, in seconds, and the test's margin.
 START_BOUND = 10
 
-# The first load's fetch of the program's code never answers, or the code
-# is refused as WebAssembly (as a damaged copy would be); a load after that
-# (the retry) goes as usual.
+# The first load's compilation of the program's code never answers, or the
+# code is refused as WebAssembly (as a damaged copy would be); a load after
+# that (the retry) goes as usual.
 FIRST_LOAD = """<script>
 if (!sessionStorage.getItem('tried')) {
   sessionStorage.setItem('tried', '1');
   %s
 }
 </script>"""
-FETCH_STALLED = FIRST_LOAD % "window.fetch = function () { return new Promise(function () {}); };"
+COMPILE_STALLED = FIRST_LOAD % ("WebAssembly.instantiate = function () {"
+                                " return new Promise(function () {}); };")
 CODE_REFUSED = FIRST_LOAD % ("WebAssembly.instantiate = function () {"
                              " return Promise.reject(new WebAssembly.CompileError('damaged')); };")
-# A fetch that fails: the page decodes its own copy of the code instead.
+# Every fetch fails: the page has its code in itself and needs none.
 FETCH_REJECTED = ("<script>window.fetch = function () {"
                   " return Promise.reject(new TypeError('network error')); };</script>")
 
@@ -91,7 +93,7 @@ class LoadingTest(RetriedWhenWebKitsPageDies, unittest.TestCase):
         self.assertIsNone(driver.execute_script(
             "return document.getElementById('stage').getAttribute('aria-busy')"))
 
-    def test_a_rejected_fetch_falls_back_on_the_pages_own_copy(self):
+    def test_the_page_needs_no_fetch(self):
         base = self.serve_page(self.page.replace("<head>", "<head>" + FETCH_REJECTED, 1))
         driver = self.open_browser()
         driver.get(base + "/index.html?sweep_ms=60000")
@@ -100,7 +102,8 @@ class LoadingTest(RetriedWhenWebKitsPageDies, unittest.TestCase):
     def test_a_failed_or_stalled_load_says_so_and_a_retry_runs(self):
         for name, variant, expected, timeout in (
                 ("code refused", CODE_REFUSED, "could not start", 30),
-                ("fetch stalled", FETCH_STALLED, f"has not started after {START_BOUND} seconds",
+                ("compilation stalled", COMPILE_STALLED,
+                 f"has not started after {START_BOUND} seconds",
                  START_BOUND + 30)):
             with self.subTest(load=name):
                 base = self.serve_page(self.page.replace("<head>", "<head>" + variant, 1))
