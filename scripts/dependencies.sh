@@ -25,9 +25,10 @@ arcdemo_test_packages=(
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with
-# websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb.
+# websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb;
+# screenshots read with PIL; npm fetches axe-core for the accessibility tests.
 arcdemo_web_packages=(cmake make emscripten node-acorn nodejs python3)
-arcdemo_web_test_packages=(googletest python3-selenium chromium chromium-driver
+arcdemo_web_test_packages=(googletest python3-selenium python3-pil npm chromium chromium-driver
   firefox-esr python3-websockets libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
 
 # The builds for other processors: Debian's cross compilers, qemu-user for
