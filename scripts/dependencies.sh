@@ -28,8 +28,11 @@ arcdemo_test_packages=(
 # websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb;
 # screenshots read with PIL; npm fetches axe-core for the accessibility tests.
 arcdemo_web_packages=(cmake make emscripten node-acorn nodejs python3)
-arcdemo_web_test_packages=(googletest python3-selenium python3-pil npm chromium chromium-driver
+arcdemo_web_test_packages=(googletest python3-selenium python3-pil chromium chromium-driver
   firefox-esr python3-websockets libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
+# Debian's npm only where there is no npm yet: a Node.js from elsewhere
+# brings its own, and its package conflicts with Debian's npm.
+command -v npm >/dev/null 2>&1 || arcdemo_web_test_packages+=(npm)
 
 # The builds for other processors: Debian's cross compilers, qemu-user for
 # the arm64 tests, and the libraries of each from its multiarch -dev packages.
