@@ -25,10 +25,14 @@ arcdemo_test_packages=(
 )
 # The page (scripts/web.sh), and its tests under Node and in three browser
 # engines: Chromium through its driver, Firefox ESR over WebDriver BiDi (with
-# websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb.
+# websockets), WebKitGTK's MiniBrowser through WebKitWebDriver under Xvfb;
+# screenshots read with PIL; npm fetches axe-core for the accessibility tests.
 arcdemo_web_packages=(cmake make emscripten node-acorn nodejs python3)
-arcdemo_web_test_packages=(googletest python3-selenium chromium chromium-driver
+arcdemo_web_test_packages=(googletest python3-selenium python3-pil chromium chromium-driver
   firefox-esr python3-websockets libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
+# Debian's npm only where there is no npm yet: a Node.js from elsewhere
+# brings its own, and its package conflicts with Debian's npm.
+command -v npm >/dev/null 2>&1 || arcdemo_web_test_packages+=(npm)
 
 # The builds for other processors: Debian's cross compilers, qemu-user for
 # the arm64 tests, and the libraries of each from its multiarch -dev packages.
@@ -41,6 +45,9 @@ for arcdemo_architecture in "${arcdemo_foreign_architectures[@]}"; do
   done
 done
 unset arcdemo_architecture arcdemo_package
+# The i386 programs run natively in the end-to-end tests, the window under
+# weston among them: libdecor's frame and Mesa's EGL of their own kind.
+arcdemo_cross_packages+=(libdecor-0-plugin-1-cairo:i386 libegl-mesa0:i386 libgl1-mesa-dri:i386)
 
 # Adds the foreign architectures that dpkg does not know yet; the next
 # install then updates the package lists (root only).

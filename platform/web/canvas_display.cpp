@@ -24,10 +24,13 @@ bool CanvasDisplay::can_show(const graphics::ModeDescriptor& mode) {
          mode.colours == 16 && canvas_ready();
 }
 
+// The canvas is copied to when the browser gets its turn (give_turn, a
+// paced sweep's wait, the end): the page is painted only then, so an earlier
+// copy would never be seen. Entering the mode and loading the palette copy
+// nothing; the canvas starts out black.
 void CanvasDisplay::enter_mode(const graphics::ModeDescriptor&,
                                const graphics::FrameBuffer& frame_buffer) {
   frame_buffer_ = &frame_buffer;
-  copy_to_canvas();
   show_screen(Screen::graphics);
 }
 
@@ -39,7 +42,6 @@ void CanvasDisplay::load_palette(const graphics::Palette& palette, graphics::Col
     rgba_of_index_[i] = std::uint32_t{colour.r} | std::uint32_t{colour.g} << 8 |
                         std::uint32_t{colour.b} << 16 | 0xFF000000u;
   }
-  copy_to_canvas();
 }
 
 void CanvasDisplay::pixels_written() {

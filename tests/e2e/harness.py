@@ -19,6 +19,17 @@ ARCDEMO = os.environ.get("ARCDEMO", "arcdemo")
 ARCDEMO_RENDER = os.environ.get("ARCDEMO_RENDER", "arcdemo-render")
 
 
+def stop_process(process):
+    """Asks a server of the tests' to end, and makes it after 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def base_environment(**extra):
     """The environment of a run: no display unless one is given."""
     env = {
@@ -58,13 +69,7 @@ class XServer:
         self.display = ":" + number.decode().strip()
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
     def kill(self):
         self.process.kill()
@@ -180,13 +185,7 @@ class Weston:
         return {"WAYLAND_DISPLAY": self.SOCKET, "XDG_RUNTIME_DIR": self.runtime}
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         if self.x is not None:
             self.x.stop()
         shutil.rmtree(self.runtime, ignore_errors=True)

@@ -6,6 +6,7 @@ tests use (get, execute_script, find_element, switch_to, the W3C actions
 that ActionChains sends) besides the engine-neutral calls of page_driver.
 """
 
+import base64
 import contextlib
 import json
 import math
@@ -292,6 +293,25 @@ class FirefoxBrowser:
     def set_viewport(self, width, height):
         self._bidi.send("browsingContext.setViewport",
                         {"context": self._top, "viewport": {"width": width, "height": height}})
+
+    def emulate_device(self, width, height, ratio, touch=False):
+        """A viewport of width x height CSS pixels at `ratio` device pixels
+        each; touches come as the W3C actions' touch pointer (tap)."""
+        self._bidi.send("browsingContext.setViewport", {
+            "context": self._top, "viewport": {"width": width, "height": height},
+            "devicePixelRatio": ratio})
+
+    def tap(self, x, y):
+        self._perform([{"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+                        "actions": [
+                            {"type": "pointerMove", "x": round(x), "y": round(y)},
+                            {"type": "pointerDown", "button": 0},
+                            {"type": "pointerUp", "button": 0}]}])
+
+    def screenshot(self):
+        """The viewport as a PNG, in device pixels."""
+        shot = self._bidi.send("browsingContext.captureScreenshot", {"context": self._top})
+        return base64.b64decode(shot["data"])
 
     def quit(self):
         closing = False

@@ -7,6 +7,7 @@ WebDriver and hands everything else to it, so tests written against a
 selenium WebDriver keep working.
 """
 
+import base64
 import os
 import shutil
 import sys
@@ -73,6 +74,34 @@ class SeleniumBrowser:
                 return inner
             previous = inner
             time.sleep(0.05)
+
+    def emulate_device(self, width, height, ratio, touch=False):
+        """A device's screen: a viewport of width x height CSS pixels at
+        `ratio` device pixels each, taking touches with `touch`. Chromium's
+        emulation only: MiniBrowser's window has no viewport under 447 px, no
+        pixel ratio but its screen's and no touch."""
+        if self.name != "chromium":
+            raise NotImplementedError(f"{self.name} emulates no device")
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": touch, "maxTouchPoints": 5})
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y), CSS pixels of the viewport."""
+        if self.name != "chromium":
+            raise NotImplementedError(f"{self.name} has no touch")
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+
+    def screenshot(self):
+        """The viewport as a PNG, in device pixels."""
+        if self.name == "chromium":
+            shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+            return base64.b64decode(shot["data"])
+        return self.driver.get_screenshot_as_png()
 
     def _viewport(self):
         return self.driver.execute_script(
