@@ -1,3 +1,5 @@
+// Whole runs of the program: two in one process do not see each other.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
