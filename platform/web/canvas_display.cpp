@@ -2,14 +2,11 @@
 
 #include <cstring>
 
+#include "platform/presentation/refresh_interval.h"
 #include "platform/web/page.h"
 
 namespace arcdemo::platform::web {
 namespace {
-
-// During a paced sweep the picture is copied at most this often: about one
-// refresh of the browser's screen.
-constexpr auto copy_interval = std::chrono::milliseconds(16);
 
 constexpr std::size_t pixel_count =
     static_cast<std::size_t>(graphics::screen_width) * graphics::screen_height;
@@ -20,8 +17,7 @@ CanvasDisplay::CanvasDisplay(int sweep_ms, int operations_per_sweep)
     : pacer_(sweep_ms, operations_per_sweep), rgba_(pixel_count * 4) {}
 
 bool CanvasDisplay::can_show(const graphics::ModeDescriptor& mode) {
-  return mode.width_px == graphics::screen_width && mode.height_px == graphics::screen_height &&
-         mode.colours == 16 && canvas_ready();
+  return graphics::has_mode_12_shape(mode) && canvas_ready();
 }
 
 // The canvas is copied to when the browser gets its turn (give_turn, a
@@ -31,7 +27,7 @@ bool CanvasDisplay::can_show(const graphics::ModeDescriptor& mode) {
 void CanvasDisplay::enter_mode(const graphics::ModeDescriptor&,
                                const graphics::FrameBuffer& frame_buffer) {
   frame_buffer_ = &frame_buffer;
-  show_screen(Screen::graphics);
+  show_screen(FrontScreen::graphics);
 }
 
 void CanvasDisplay::load_palette(const graphics::Palette& palette, graphics::ColourIndex) {
@@ -52,7 +48,7 @@ void CanvasDisplay::pixels_written() {
     return;
   }
   const auto now = DrawPacer::Clock::now();
-  if (now - last_copy_ >= copy_interval) copy_to_canvas();
+  if (now - last_copy_ >= refresh_interval) copy_to_canvas();
   // The page ends the wait early when a key comes.
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - DrawPacer::Clock::now());
   web::give_turn(wait.count() > 0 ? wait : std::chrono::milliseconds(0));
@@ -64,7 +60,7 @@ void CanvasDisplay::show_now() { copy_to_canvas(); }
 void CanvasDisplay::leave_mode() {
   copy_to_canvas();
   frame_buffer_ = nullptr;
-  show_screen(Screen::text);
+  show_screen(FrontScreen::text);
 }
 
 void CanvasDisplay::give_turn(std::chrono::milliseconds duration) {

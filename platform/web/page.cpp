@@ -54,7 +54,7 @@ namespace arcdemo::platform::web {
 
 bool canvas_ready() { return js_canvas_ready() != 0; }
 void show_frame(const std::uint8_t* rgba) { js_show_frame(rgba); }
-void show_screen(Screen screen) { js_show_screen(screen == Screen::graphics ? 1 : 0); }
+void show_screen(FrontScreen screen) { js_show_screen(screen == FrontScreen::graphics ? 1 : 0); }
 void show_text(const std::string& utf8_rows) { js_show_text(utf8_rows.c_str()); }
 void set_largest_scale(int scale) { js_set_largest_scale(scale); }
 

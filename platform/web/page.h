@@ -16,8 +16,8 @@ bool canvas_ready();
 // Copies a 640x480 picture of RGBA bytes, rows from the top, into the canvas.
 void show_frame(const std::uint8_t* rgba);
 // Which of the page's two screens is in front: the canvas or the text screen.
-enum class Screen { text, graphics };
-void show_screen(Screen screen);
+enum class FrontScreen { text, graphics };
+void show_screen(FrontScreen screen);
 // The whole text screen, as UTF-8: rows separated by '\n'.
 void show_text(const std::string& utf8_rows);
 // The largest whole factor the picture may take; 0: as large as fits.

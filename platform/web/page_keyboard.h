@@ -6,7 +6,7 @@
 // into the canvas, so that the page paints and delivers what was typed.
 
 #include "console/keyboard.h"
-#include "platform/key_buffer.h"
+#include "platform/presentation/key_buffer.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page.h"
 

@@ -22,9 +22,9 @@ void append_utf8(std::string& text, char32_t c) {
   }
 }
 
-class Screen {
+class TextCells {
  public:
-  Screen() : cells_(text_rows) {
+  TextCells() : cells_(text_rows) {
     for (auto& row : cells_) row.fill(U' ');
   }
 
@@ -98,7 +98,7 @@ class Screen {
 }  // namespace
 
 std::string text_screen_rows(std::string_view output, std::optional<int> exit_status) {
-  Screen screen;
+  TextCells screen;
   screen.write(output);
   if (exit_status) {
     if (screen.column() != 0) screen.write("\r\n");
