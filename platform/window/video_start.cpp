@@ -20,8 +20,13 @@
 namespace arcdemo::platform {
 namespace {
 
-constexpr int start_attempts = 5;
-constexpr auto retry_pause = std::chrono::milliseconds(20);
+// How long a refusal may last before the start gives up, and the pauses
+// between the tries: from 20 ms, doubled each time, at most 200 ms. A busy
+// machine's X server has kept refusing for longer than the 200 ms that five
+// tries took before.
+constexpr auto start_patience = std::chrono::seconds(2);
+constexpr auto first_retry_pause = std::chrono::milliseconds(20);
+constexpr auto longest_retry_pause = std::chrono::milliseconds(200);
 
 // Whether SDL tries X11 before any Wayland driver. Only then may the start
 // leave out the compose table with an empty one (/dev/null): xkbcommon, with
@@ -121,15 +126,18 @@ bool SdlVideo::start_with_window(const std::function<bool()>& create_window, std
   // An X server that has just lost a client may refuse the next one, or its
   // window, for a moment, and SDL then falls back to a driver without
   // picture: try again before giving up.
-  for (int attempt = 1;; ++attempt) {
+  const auto give_up_at = std::chrono::steady_clock::now() + start_patience;
+  for (auto pause = first_retry_pause;; pause = std::min(2 * pause, longest_retry_pause)) {
     const Start start = start_display(failure);
     if (start == Start::started) {
       if (create_window()) return true;
       failure = std::string("no window: ") + SDL_GetError();
       stop();
     }
-    if (start == Start::no_driver_here || attempt == start_attempts) return false;
-    std::this_thread::sleep_for(attempt * retry_pause);
+    if (start == Start::no_driver_here || std::chrono::steady_clock::now() >= give_up_at) {
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
   }
 }
 
