@@ -73,6 +73,7 @@ install(FILES ${packaging_dir}/arcdemo.metainfo.xml DESTINATION ${CMAKE_INSTALL_
 # could be read half written.
 install(CODE "
   set(ARCDEMO_GAMES_PATH \"\${CMAKE_INSTALL_PREFIX}/${ARCDEMO_INSTALL_GAMESDIR}\")
+  set(ARCDEMO_PERIOD_SWEEP_MS ${ARCDEMO_PERIOD_SWEEP_MS})
   set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/arcdemo.desktop\")
   message(STATUS \"Installing: \${entry}\")
   configure_file(\"${PROJECT_SOURCE_DIR}/packaging/arcdemo.desktop.in\" \"\${entry}\" @ONLY

@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
+source scripts/period_pace.sh
 arcdemo_require_packages "${arcdemo_build_packages[@]}"
 cmake --preset run >/dev/null
 cmake --build --preset run -j "$(nproc)" >/dev/null
-export ARCDEMO_SWEEP_MS="${ARCDEMO_SWEEP_MS-500}"
+export ARCDEMO_SWEEP_MS="${ARCDEMO_SWEEP_MS-$arcdemo_period_sweep_ms}"
 exec ./build/run/app/arcdemo

@@ -24,7 +24,7 @@ std::optional<std::string> query_value(std::string_view query, std::string_view 
 
 // The page's own pace, that of the PC the demonstration was made for: about
 // half a second a sweep, so that the whole picture grows over a minute.
-constexpr int period_sweep_ms = 500;
+constexpr int period_sweep_ms = ARCDEMO_PERIOD_SWEEP_MS;
 
 struct PageSettings {
   WindowSettings window;                 // scale and sweep_ms; never full screen

@@ -25,8 +25,9 @@ class RunScriptTest(unittest.TestCase):
         self.addCleanup(scratch.cleanup)
         self.tree = scratch.name
         os.makedirs(os.path.join(self.tree, "scripts"))
-        shutil.copy(os.path.join(SOURCE_ROOT, "scripts", "run.sh"),
-                    os.path.join(self.tree, "scripts"))
+        for script in ("run.sh", "period_pace.sh"):
+            shutil.copy(os.path.join(SOURCE_ROOT, "scripts", script),
+                        os.path.join(self.tree, "scripts"))
         with open(os.path.join(self.tree, "scripts", "dependencies.sh"), "w") as file:
             file.write("arcdemo_build_packages=()\narcdemo_require_packages() { :; }\n")
         bin_dir = os.path.join(self.tree, "bin")
