@@ -19,12 +19,19 @@ import re
 import shutil
 import tempfile
 import threading
+import unittest
 from pathlib import Path
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 SOURCE_ROOT = Path(__file__).resolve().parents[3]
+PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
+# The palette's colours as the canvas shows them, and their indexes.
+PALETTE = {(0, 0, 0): 0, (0, 0, 170): 1, (0, 170, 0): 2, (0, 170, 170): 3, (170, 0, 0): 4,
+           (170, 0, 170): 5, (170, 85, 0): 6, (170, 170, 170): 7, (85, 85, 85): 8,
+           (85, 85, 255): 9, (85, 255, 85): 10, (85, 255, 255): 11, (255, 85, 85): 12,
+           (255, 85, 255): 13, (255, 255, 85): 14, (255, 255, 255): 15}
 
 
 def golden_checksums():
@@ -86,6 +93,26 @@ class RetriedWhenWebKitsPageDies:
                   flush=True)
             super().run(result)
         return result
+
+
+class ServedPageTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
+    """A test of the built page in PAGE_DIR, served from a loopback port of
+    the test's own at `self.base`; enter() ties a context to the test, and
+    open_browser() gives a fresh browser of `browser_size` by default."""
+
+    browser_size = (1280, 1024)
+
+    def setUp(self):
+        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
+        self.base = self.enter(serve(PAGE_DIR))
+
+    def enter(self, context):
+        value = context.__enter__()
+        self.addCleanup(context.__exit__, None, None, None)
+        return value
+
+    def open_browser(self, width=None, height=None):
+        return self.enter(browser(width or self.browser_size[0], height or self.browser_size[1]))
 
 
 @contextlib.contextmanager

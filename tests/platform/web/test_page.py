@@ -4,7 +4,6 @@ says (page_driver.browser).
 ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
 
-import os
 import tempfile
 import time
 import unittest
@@ -12,11 +11,10 @@ from pathlib import Path
 
 from selenium.webdriver.common.by import By
 
-from page_driver import (RetriedWhenWebKitsPageDies, browser, canvas_checksum, end_of,
+from page_driver import (PAGE_DIR, ServedPageTestCase, canvas_checksum, end_of,
                          golden_checksums, page_variant, serve, state, sweeps_drawn,
                          wait_for_state, wait_for_sweeps)
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
 
 
@@ -31,18 +29,8 @@ def screens(driver):
         " !document.getElementById('text').hidden]"))
 
 
-class PageTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
-    def setUp(self):
-        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
-        self.server = serve(PAGE_DIR)
-        self.base = self.server.__enter__()
-        self.addCleanup(self.server.__exit__, None, None, None)
-
-    def open_browser(self, width=1280, height=1024):
-        context = browser(width, height)
-        driver = context.__enter__()
-        self.addCleanup(context.__exit__, None, None, None)
-        return driver
+class PageTestCase(ServedPageTestCase):
+    pass
 
 
 class PictureTest(PageTestCase):

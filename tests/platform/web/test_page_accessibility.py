@@ -17,9 +17,9 @@ from pathlib import Path
 
 from selenium.webdriver.support.ui import WebDriverWait
 
-from page_driver import RetriedWhenWebKitsPageDies, browser, serve, state, wait_for_state
+from page_driver import (PAGE_DIR, RetriedWhenWebKitsPageDies, browser, serve, state,
+                         wait_for_state)
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 AXE_CORE = Path(os.environ.get("ARCDEMO_AXE_CORE", "build/web/test-packages/node_modules/"
                                                    "axe-core/axe.min.js"))
 

@@ -7,7 +7,6 @@ JavaScript only the message that says so shows.
 ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
 
-import os
 import tempfile
 import unittest
 from pathlib import Path
@@ -15,9 +14,9 @@ from pathlib import Path
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-from page_driver import RetriedWhenWebKitsPageDies, browser, serve, state, wait_for_state
+from page_driver import (PAGE_DIR, RetriedWhenWebKitsPageDies, browser, serve, state,
+                         wait_for_state)
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 # The page's own bound on the start, in seconds, and the test's margin.
 START_BOUND = 10
 

@@ -10,21 +10,14 @@ ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
 
 import io
-import os
 import unittest
-from pathlib import Path
 
 from PIL import Image, ImageChops
 
-from page_driver import (ENGINE, RetriedWhenWebKitsPageDies, browser, golden_checksums, serve,
+from page_driver import (ENGINE, PALETTE, ServedPageTestCase, browser, golden_checksums,
                          wait_for_state)
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
-PALETTE = {(0, 0, 0): 0, (0, 0, 170): 1, (0, 170, 0): 2, (0, 170, 170): 3, (170, 0, 0): 4,
-           (170, 0, 170): 5, (170, 85, 0): 6, (170, 170, 170): 7, (85, 85, 85): 8,
-           (85, 85, 255): 9, (85, 255, 85): 10, (85, 255, 255): 11, (255, 85, 85): 12,
-           (255, 85, 255): 13, (255, 255, 85): 14, (255, 255, 255): 15}
 
 # CSS viewport and device pixel ratio: desktop windows and phones.
 SCREENS = ((1280, 800, 1), (1280, 800, 1.25), (1280, 800, 1.5), (1280, 800, 1.75),
@@ -43,13 +36,7 @@ def palette_checksum(picture):
     return value
 
 
-class DevicePixelTest(RetriedWhenWebKitsPageDies, unittest.TestCase):
-    def setUp(self):
-        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
-        self.server = serve(PAGE_DIR)
-        self.base = self.server.__enter__()
-        self.addCleanup(self.server.__exit__, None, None, None)
-
+class DevicePixelTest(ServedPageTestCase):
     def check_screen(self, driver, width, height, ratio):
         driver.get(self.base + "/index.html?sweep_ms=0")
         wait_for_state(driver, "ended", timeout=120)

@@ -12,20 +12,18 @@ ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 
 import contextlib
 import io
-import os
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
-from PIL import Image
-from selenium.webdriver.common.action_chains import ActionChains
+from PIL import Image, ImageChops
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from page_driver import RetriedWhenWebKitsPageDies, browser, end_of, serve, state, wait_for_state
+from page_driver import ServedPageTestCase, browser, end_of, serve, state, wait_for_state
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 CONTROLS = ("again", "pace", "save", "show", "full")
 NO_DEVICE = ("MiniBrowser's window gives no viewport under 447 px, no pixel ratio of its own"
              " and no touch")
@@ -60,18 +58,8 @@ def outcome(driver):
     return driver.execute_script("return document.getElementById('outcome').textContent")
 
 
-class ReachTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
-    def setUp(self):
-        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
-        self.base = self.enter(serve(PAGE_DIR))
-
-    def enter(self, context):
-        value = context.__enter__()
-        self.addCleanup(context.__exit__, None, None, None)
-        return value
-
-    def open_browser(self, width=1024, height=768):
-        return self.enter(browser(width, height))
+class ReachTestCase(ServedPageTestCase):
+    browser_size = (1024, 768)
 
     def open_device(self, width, height, ratio=1, touch=False, stack=None):
         """A browser emulating a device's screen (closed with `stack`, an
@@ -238,6 +226,24 @@ HIDE_WORDS = ("const s = document.createElement('style'); s.id = 'hidden-words';
 
 
 class ReadableControlsTest(ReachTestCase):
+    def shown_controls(self, driver):
+        return [element for element in CONTROLS if not driver.execute_script(
+            "return document.getElementById(arguments[0]).hidden", element)]
+
+    def painted_screenshot(self, driver, unlike, ratio, timeout=10):
+        """A screenshot whose controls differ from those of `unlike`: a
+        style change is painted a moment after it is made, on a loaded
+        machine well after (WebKit's screenshots showed the old words)."""
+        boxes = [tuple(round(v * ratio) for v in rectangle(driver, element))
+                 for element in self.shown_controls(driver)]
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = Image.open(io.BytesIO(driver.screenshot())).convert("RGB")
+            if any(ImageChops.difference(shot.crop(box), unlike.crop(box)).getbbox()
+                   for box in boxes) or time.monotonic() > deadline:
+                return shot
+            time.sleep(0.05)
+
     def word_contrast(self, driver, element_id, ratio, shot, bare):
         """The strongest contrast between a word's pixel and the control's own
         face behind it: the pixels that change when the words are hidden."""
@@ -264,12 +270,10 @@ class ReadableControlsTest(ReachTestCase):
             with self.subTest(phase=phase):
                 shot = Image.open(io.BytesIO(driver.screenshot())).convert("RGB")
                 driver.execute_script(HIDE_WORDS)
-                bare = Image.open(io.BytesIO(driver.screenshot())).convert("RGB")
+                bare = self.painted_screenshot(driver, shot, ratio)
                 driver.execute_script("document.getElementById('hidden-words').remove()")
-                for element in CONTROLS:
-                    if driver.execute_script(
-                            "return document.getElementById(arguments[0]).hidden", element):
-                        continue
+                self.painted_screenshot(driver, bare, ratio)
+                for element in self.shown_controls(driver):
                     with self.subTest(control=element):
                         self.assertGreaterEqual(
                             self.word_contrast(driver, element, ratio, shot, bare), 4.5)

@@ -6,7 +6,6 @@ ARCDEMO_PAGE_DIR names the folder that holds the built index.html.
 """
 
 import base64
-import os
 import struct
 import tempfile
 import time
@@ -18,15 +17,11 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import (RetriedWhenWebKitsPageDies, browser, end_of, golden_checksums, serve,
-                         state, sweeps_drawn, wait_for_state, wait_for_sweeps, wait_until)
+from page_driver import (PAGE_DIR, PALETTE, ServedPageTestCase, end_of, golden_checksums,
+                         serve, state, sweeps_drawn, wait_for_state, wait_for_sweeps,
+                         wait_until)
 
-PAGE_DIR = Path(os.environ.get("ARCDEMO_PAGE_DIR", "build/web/app"))
 GOLDEN = golden_checksums()
-PALETTE = {(0, 0, 0): 0, (0, 0, 170): 1, (0, 170, 0): 2, (0, 170, 170): 3, (170, 0, 0): 4,
-           (170, 0, 170): 5, (170, 85, 0): 6, (170, 170, 170): 7, (85, 85, 85): 8,
-           (85, 85, 255): 9, (85, 255, 85): 10, (85, 255, 255): 11, (255, 85, 85): 12,
-           (255, 85, 255): 13, (255, 255, 85): 14, (255, 255, 255): 15}
 
 # A device pixel ratio that the test sets, and the media queries on it that
 # the test answers.
@@ -66,6 +61,14 @@ MessagePort.prototype.postMessage = function () {
 };
 """
 
+# The page's clock at each new count of sweeps (performance.now(), in ms).
+NOTE_SWEEP_TIMES = """
+window.sweepTimes = {};
+new MutationObserver(() => {
+  const sweeps = document.body.dataset.sweeps;
+  if (sweeps && !(sweeps in window.sweepTimes)) window.sweepTimes[sweeps] = performance.now();
+}).observe(document.body, {attributes: true, attributeFilter: ['data-sweeps']});
+"""
 # Catches the page's download of its picture: the PNG's bytes, base64.
 CATCH_THE_DOWNLOAD = """
 window.download = null;
@@ -150,19 +153,7 @@ def press(driver, keys):
     ActionChains(driver).send_keys(keys).perform()
 
 
-class VisitorTestCase(RetriedWhenWebKitsPageDies, unittest.TestCase):
-    def setUp(self):
-        self.assertTrue((PAGE_DIR / "index.html").is_file(), f"no page in {PAGE_DIR}")
-        self.base = self.enter(serve(PAGE_DIR))
-
-    def enter(self, context):
-        value = context.__enter__()
-        self.addCleanup(context.__exit__, None, None, None)
-        return value
-
-    def open_browser(self, width=1280, height=1024):
-        return self.enter(browser(width, height))
-
+class VisitorTestCase(ServedPageTestCase):
     def variant(self, head_script, hold=False):
         """The address of a copy of the page with `head_script` ahead of
         everything else in it; with `hold`, the program's script waits for
@@ -204,14 +195,20 @@ class PaceTest(VisitorTestCase):
         wait_for_state(driver, "running")
         self.assertEqual(driver.execute_script("return document.getElementById('pace').value"),
                          "")
-        # Four sweeps timed from the poll after one to the poll after
-        # another: never quicker than the pace (less the 20 ms of the
-        # reads' own steps), and within room that a loaded machine needs.
-        wait_for_sweeps(driver, 2)
-        first = time.monotonic()
-        wait_for_sweeps(driver, 6)
-        elapsed = time.monotonic() - first
-        self.assertGreaterEqual(elapsed, 4 * 0.5 - 0.05)
+        # Four sweeps timed by the page's own clock, from the poll after one
+        # to the poll after another (a read from outside may come late):
+        # never quicker than the pace, less the lag of up to 100 ms that the
+        # pacer makes up when the machine kept it waiting (a poll that came
+        # late is followed by sweeps that catch up), and within room that a
+        # loaded machine needs.
+        driver.execute_script(NOTE_SWEEP_TIMES)
+        wait_until(driver, lambda d: d.execute_script(
+            "return Object.keys(window.sweepTimes).length > 0"), 30)
+        first = min(int(count) for count in driver.execute_script("return window.sweepTimes"))
+        wait_for_sweeps(driver, first + 4)
+        times = driver.execute_script("return window.sweepTimes")
+        elapsed = (times[str(first + 4)] - times[str(first)]) / 1000
+        self.assertGreaterEqual(elapsed, 4 * 0.5 - 0.1 - 0.002)
         self.assertLess(elapsed, 4 * 0.5 * 3)
         press(driver, "q")
         wait_for_state(driver, "ended", timeout=10)
