@@ -75,19 +75,24 @@ class RetriedWhenWebKitsPageDies:
     """A TestCase mix-in: under WebKit, a test whose page's web process died
     ("page crash or hang", which WebKitWebDriver reports when MiniBrowser's
     web process is lost on a loaded machine) runs once more with a fresh
-    browser. Any other error or failure stands, and so does a second loss."""
+    browser. The reads the driver answered as the process went ("Could not
+    parse script result") count with the loss, in any of the test's subtests.
+    Any other error or failure stands, and so does a second loss."""
 
     PAGE_LOST = "page crash or hang"
 
     def run(self, result=None):
         if result is None:
             result = self.defaultTestResult()
-        errors_before = len(result.errors)
+        errors_before, failures_before = len(result.errors), len(result.failures)
         super().run(result)
-        lost = (ENGINE == "webkit" and len(result.errors) == errors_before + 1
-                and self.PAGE_LOST in result.errors[-1][1])
+        new_errors = [text for _, text in result.errors[errors_before:]]
+        lost = (ENGINE == "webkit" and len(result.failures) == failures_before
+                and any(self.PAGE_LOST in text for text in new_errors)
+                and all(self.PAGE_LOST in text or UNREADABLE_RESULT in text
+                        for text in new_errors))
         if lost:
-            del result.errors[-1]
+            del result.errors[errors_before:]
             result.testsRun -= 1
             print(f"\n{self.id()}: WebKit lost the page ({self.PAGE_LOST}); once more",
                   flush=True)
@@ -160,9 +165,11 @@ def state(driver):
     return driver.execute_script("return document.body.dataset.state || ''")
 
 
-# WebKitWebDriver now and then answers a script that it ran on a busy page
-# with a result it cannot parse; inside a wait such a read tells nothing, and
-# the next poll asks again. Every other error ends the wait.
+# WebKitWebDriver now and then answers a script with a result it cannot
+# parse, on a busy page or one whose web process is going; inside a wait such
+# a read tells nothing, and the next poll asks again (a lost page then says
+# so, and RetriedWhenWebKitsPageDies takes it). Every other error ends the
+# wait.
 UNREADABLE_RESULT = "Could not parse script result"
 
 
